@@ -1,0 +1,77 @@
+// The display contract: where the graphics screen is shown and where input
+// comes from. One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and
+// headless (input script, virtual time). Backends only translate host events
+// (or script steps) into runtime().pointer and runtime().keys, and show the
+// picture that runtime() describes; they never draw into the screen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/geometry.h"
+#include "platform/settings.h"
+
+namespace platform {
+
+// What an input service is about to do, so that a backend can pace polls
+// and the headless script can keep its timing rules.
+enum class InputRequest {
+    mouse_reading,  // driver function 3
+    key_test,       // kbhit
+    key_read,       // getch with an empty queue: the backend may wait for a key
+    mouse_other,    // driver functions 5 and 6
+};
+
+// One poll is a mouse reading or a key test; a key test that directly
+// follows a mouse reading belongs to the same poll, so that one pass of the
+// menu's poll loop (read the mouse, test the keyboard) is one poll.
+class PollCounter {
+public:
+    // True when this request starts a new poll.
+    bool count(InputRequest r)
+    {
+        bool starts = r == InputRequest::mouse_reading ||
+                      (r == InputRequest::key_test && last_ != InputRequest::mouse_reading);
+        last_ = r;
+        if (starts)
+            ++polls_;
+        return starts;
+    }
+    unsigned long long polls() const { return polls_; }
+
+private:
+    InputRequest last_ = InputRequest::key_read;
+    unsigned long long polls_ = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // Graphics start-up: shows a screen of this size (the first time, opens
+    // it). The host's or the library's message when no display can be opened.
+    virtual std::optional<std::string> open(gfx::Size size) = 0;
+
+    // Graphics shut-down: shows the last picture, then hides the screen,
+    // keeping what the next open needs.
+    virtual void close() = 0;
+
+    // Called by every input service before it reads runtime().pointer or
+    // runtime().keys: takes in the host's events (or the script's steps),
+    // shows the picture when it changed and a refresh is due, and paces polls.
+    // For key_read it may wait until a key arrives.
+    virtual void serve(InputRequest request) = 0;
+
+    // delay: waits ms milliseconds while the picture keeps being shown
+    // (headless: advances the virtual clock only).
+    virtual void sleep(int ms) = 0;
+
+    // sound and nosound: a square wave of hz hertz, or silence (hz 0).
+    virtual void tone(int hz) = 0;
+};
+
+// The backend that the settings ask for.
+std::unique_ptr<Display> make_display(const Settings& settings);
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The runtime's and DOS's console, timing, process, memory and file services.
+// Where the C library already owns a name (chdir, rand, fopen) the DOS
+// meaning lives in namespace dos; everything else keeps its DOS name.
+#pragma once
+
+#include <cstdio>
+
+// Console and timing.
+int getch();
+int kbhit();
+void delay(unsigned milliseconds);
+void sound(unsigned frequency);
+void nosound();
+
+// Drives: 0 is A, 1 is B, and so on.
+int setdisk(int drive);
+
+// Processes.
+inline constexpr int P_WAIT = 0;
+inline constexpr int P_OVERLAY = 2;
+// Starts path with the arguments arg0 ... up to a null one. P_WAIT returns
+// the child's exit status; P_OVERLAY replaces the process; -1 with errno set
+// when the child cannot be started.
+int spawnl(int mode, const char* path, const char* arg0, ...);
+
+// Memory.
+void* farmalloc(unsigned long nbytes);
+void farfree(void* block);
+
+namespace dos {
+
+// Sets the current directory of the drive the path names (or of the current
+// drive); the current drive does not change. 0, or -1 when there is no such directory.
+int chdir(const char* path);
+
+// 0 to 32767, the same sequence in every run.
+int rand();
+
+// Text streams as in DOS: "rt+" and "wt+"; CR dropped and Ctrl-Z ending the
+// data on reading, "\n" written as CR LF. A written file takes its place only
+// when fclose has written all of it.
+std::FILE* fopen(const char* path, const char* mode);
+
+}  // namespace dos

@@ -1,0 +1,39 @@
+// The graphics screen: one colour number (0..15) per pixel. The palette and
+// the background colour are kept apart (palette.h); the screen holds numbers only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace gfx {
+
+class Screen {
+public:
+    explicit Screen(Size size);
+
+    Size size() const { return size_; }
+    Rect bounds() const { return Rect::of_size(size_); }
+
+    // Colour number at p; 0 outside the screen.
+    std::uint8_t at(Point p) const;
+    // Writes the low four bits of colour at p; nothing outside the screen.
+    void set(Point p, int colour);
+    // Exclusive-or of the low four bits of colour into p; nothing outside the screen.
+    void xor_at(Point p, int colour);
+    // Every pixel of r that lies on the screen takes the colour.
+    void fill(Rect r, int colour);
+
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+    // Grows with every change, so a display can tell whether to show the screen again.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    Size size_;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace gfx
