@@ -16,6 +16,7 @@ struct PointerShape {
     std::array<std::uint16_t, 16> screen_mask{};
     std::array<std::uint16_t, 16> cursor_mask{};
     gfx::Point hot_spot{};
+    friend bool operator==(const PointerShape&, const PointerShape&) = default;
 };
 
 // What the mouse driver shows over the screen.

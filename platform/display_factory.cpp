@@ -1,0 +1,14 @@
+#include "platform/display.h"
+#include "platform/headless_display.h"
+#include "platform/sdl_display.h"
+
+namespace platform {
+
+std::unique_ptr<Display> make_display(const Settings& settings)
+{
+    if (settings.display == DisplayKind::headless)
+        return make_headless_display(settings);
+    return make_sdl_display(settings);
+}
+
+}  // namespace platform

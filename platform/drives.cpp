@@ -1,0 +1,184 @@
+#include "platform/drives.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/runtime.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int drive_count = 26;
+constexpr int drive_c = 2;
+
+struct DriveTable {
+    std::array<std::string, drive_count> roots;        // absolute; "" for no drive
+    std::array<std::string, drive_count> directories;  // each drive's current directory
+    int current = drive_c;
+};
+
+std::optional<DriveTable> table;
+
+DriveTable& drives()
+{
+    if (!table)
+        reset_drives();
+    return *table;
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// The drive that "X:" at the start of path names, or -1 without one.
+int drive_letter(std::string_view path)
+{
+    if (path.size() < 2 || path[1] != ':')
+        return -1;
+    char c = path[0];
+    if (c >= 'a' && c <= 'z')
+        return c - 'a';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    return -1;
+}
+
+std::string process_directory()
+{
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr)
+        return "/";
+    return buffer;
+}
+
+bool is_under(const std::string& path, const std::string& root)
+{
+    return root == "/" || path == root ||
+           (path.starts_with(root) && path[root.size()] == '/');
+}
+
+// base (absolute, without a trailing '/') followed by the names in path, with
+// "." and ".." taken by name; ".." never shortens base below floor characters.
+std::string walk(std::string base, std::string_view path, std::size_t floor)
+{
+    while (!path.empty()) {
+        std::size_t end = 0;
+        while (end < path.size() && !is_separator(path[end]))
+            ++end;
+        std::string_view name = path.substr(0, end);
+        path.remove_prefix(end < path.size() ? end + 1 : end);
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (base.size() > floor) {
+                std::size_t slash = base.rfind('/');
+                base.resize(slash == 0 ? 1 : slash);
+            }
+            continue;
+        }
+        if (base != "/")
+            base += '/';
+        base += name;
+    }
+    return base;
+}
+
+}  // namespace
+
+void reset_drives()
+{
+    DriveTable t;
+    std::string here = process_directory();
+    for (int d = 0; d < drive_count; ++d) {
+        const std::string& root = runtime().settings.drive_roots[d];
+        if (root.empty())
+            continue;
+        t.roots[d] = walk(is_separator(root[0]) ? "/" : here, root, 1);
+        t.directories[d] = t.roots[d];
+    }
+    if (!t.roots[drive_c].empty())
+        t.directories[drive_c] = here;
+    table = std::move(t);
+}
+
+int current_drive() { return drives().current; }
+
+std::string drive_directory(int drive)
+{
+    if (drive < 0 || drive >= drive_count)
+        return "";
+    return drives().directories[drive];
+}
+
+std::string host_path(std::string_view path)
+{
+    int d = drive_letter(path);
+    if (d < 0) {
+        std::string host(path);
+        for (char& c : host)
+            if (c == '\\')
+                c = '/';
+        return host;
+    }
+    const DriveTable& t = drives();
+    const std::string& root = t.roots[d];
+    if (root.empty())
+        return "";
+    std::string_view rest = path.substr(2);
+    const std::string& base = !rest.empty() && is_separator(rest[0]) ? root : t.directories[d];
+    return walk(base, rest, is_under(base, root) ? root.size() : 1);
+}
+
+}  // namespace platform
+
+namespace dos {
+
+int chdir(const char* path)
+{
+    using namespace platform;
+    DriveTable& t = drives();
+    int d = drive_letter(path);
+    std::string directory = host_path(path);
+    int result = -1;
+    if (d < 0) {
+        // A host path: the current drive's directory, and the process's.
+        result = ::chdir(directory.c_str());
+        if (result == 0)
+            t.directories[t.current] = process_directory();
+    } else {
+        struct stat st {};
+        if (directory.empty())
+            errno = ENOENT;  // no such drive
+        else if (::stat(directory.c_str(), &st) != 0)
+            ;  // errno says why
+        else if (!S_ISDIR(st.st_mode))
+            errno = ENOTDIR;
+        else
+            result = d == t.current ? ::chdir(directory.c_str()) : 0;
+        if (result == 0)
+            t.directories[d] = directory;
+    }
+    trace("chdir " + quoted(path) + (result == 0 ? " ok" : " failed"));
+    return result;
+}
+
+}  // namespace dos
+
+int setdisk(int drive)
+{
+    using namespace platform;
+    DriveTable& t = drives();
+    if (drive >= 0 && drive < drive_count && !t.roots[drive].empty()) {
+        t.current = drive;
+        // When the drive's directory has gone, the process stays where it was.
+        int moved = ::chdir(t.directories[drive].c_str());
+        (void)moved;
+    }
+    trace("setdisk " + std::to_string(drive));
+    return drive_count;
+}

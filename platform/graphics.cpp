@@ -1,0 +1,470 @@
+// The graphics library over the platform's screen. All drawing settings are
+// process-wide and inherited, as the launcher expects; initgraph resets them.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/fonts.h"
+#include "platform/raster.h"
+#include "platform/runtime.h"
+#include "platform/trace.h"
+
+// The program's own driver and font: tagged objects that registration recognises.
+const char EGAVGA_DRIVER_FAR[] = "EGA/VGA screen driver";
+const char SMALL_FONT_FAR[] = "small stroked font";
+
+namespace {
+
+using gfx::Point;
+using gfx::Rect;
+
+// Result codes, numbered as the DOS graphics library numbers them.
+enum Result : int {
+    ok = 0,
+    not_detected = -2,
+    driver_not_found = -3,
+    font_not_found = -8,
+    bad_argument = -11,
+    invalid_driver = -4,
+    invalid_font = -13,
+};
+
+// Driver numbers, and the highest mode that detection chooses for each.
+constexpr int detect = 0;
+constexpr int ega_driver = 3;
+constexpr int vga_driver = 9;
+constexpr int small_font = 2;
+
+struct Adapter {
+    std::string_view name;
+    int driver;
+    int highest_mode;
+    gfx::Size size;
+};
+constexpr Adapter egavga_adapters[] = {
+    {"vga", vga_driver, 2, {640, 480}},
+    {"ega", ega_driver, 1, {640, 350}},
+};
+
+enum Horizontal { left_text = 0, centre_across = 1, right_text = 2 };
+enum Vertical { bottom_text = 0, centre_down = 1, top_text = 2 };
+
+constexpr int empty_fill = 0;
+constexpr int last_solid_fill = 11;  // the hatched patterns are filled solid
+constexpr int max_char_size = 10;
+
+// The drawing settings; the initial values are those initgraph restores.
+struct DrawingSettings {
+    int colour = 15;
+    int fill_pattern = 1;
+    int fill_colour = 15;
+    gfx::LineStyle line{};
+    bool exclusive_or = false;
+    int font = 0;
+    int char_size = 1;  // 0 with the stroked font: the user size below
+    int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
+    int horizontal = left_text;
+    int vertical = top_text;
+};
+
+struct Library {
+    bool driver_registered = false;
+    bool font_registered = false;
+    int result = ok;
+    gfx::Size size{};  // of the last screen opened
+    DrawingSettings set{};
+    std::map<int, std::string> messages = {
+        {ok, "No error"},
+        {-1, "Graphics not initialized"},
+        {not_detected, "Graphics hardware not detected"},
+        {driver_not_found, "Device driver file not found"},
+        {invalid_driver, "Invalid device driver file"},
+        {font_not_found, "Font file not found"},
+        {bad_argument, "Invalid graphics argument"},
+        {invalid_font, "Invalid font file"},
+    };
+};
+
+Library& lib()
+{
+    static Library l;
+    return l;
+}
+
+gfx::Screen* screen() { return platform::runtime().screen.get(); }
+
+void fail(int code) { lib().result = code; }
+
+void fail(int code, std::string message)
+{
+    lib().messages[code] = std::move(message);
+    lib().result = code;
+}
+
+// num / den rounded to the nearest whole number, halves upwards; den > 0.
+int rounded_div(long long num, long long den)
+{
+    long long twice = 2 * num + den;
+    long long q = twice / (2 * den);
+    if (twice % (2 * den) != 0 && twice < 0)
+        --q;
+    return static_cast<int>(q);
+}
+
+std::string upper(std::string_view s)
+{
+    std::string u(s);
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+void write_pixels(const std::vector<Point>& pixels)
+{
+    gfx::Screen& s = *screen();
+    const DrawingSettings& set = lib().set;
+    for (Point p : pixels) {
+        if (set.exclusive_or)
+            s.xor_at(p, set.colour);
+        else
+            s.set(p, set.colour);
+    }
+}
+
+// Where text of this box size starts, relative to the point, by the justification.
+int box_start(int at, int extent, int justification, int start_value, int end_value)
+{
+    if (justification == start_value)
+        return at;
+    if (justification == end_value)
+        return at - extent + 1;
+    return at - extent / 2;
+}
+
+void bitmap_text(Point at, std::string_view text)
+{
+    namespace bitmap = gfx::fonts::bitmap;
+    const DrawingSettings& set = lib().set;
+    const int n = set.char_size;
+    const int cell = bitmap::cell * n;
+    const int left = box_start(at.x, cell * static_cast<int>(text.size()), set.horizontal, left_text, right_text);
+    const int top = box_start(at.y, cell, set.vertical, top_text, bottom_text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bitmap::Glyph* g = bitmap::glyph(static_cast<unsigned char>(text[i]));
+        if (!g)
+            continue;
+        const int x0 = left + static_cast<int>(i) * cell;
+        for (int row = 0; row < bitmap::cell; ++row)
+            for (int col = 0; col < bitmap::cell; ++col)
+                if ((*g)[static_cast<std::size_t>(row)] & (0x80 >> col))
+                    screen()->fill({x0 + col * n, top + row * n, x0 + col * n + n - 1, top + row * n + n - 1},
+                                   set.colour);
+    }
+}
+
+void stroked_text(Point at, std::string_view text)
+{
+    namespace stroked = gfx::fonts::stroked;
+    const DrawingSettings& set = lib().set;
+    const bool user = set.char_size == 0;
+    const long long mx = user ? set.mult_x : set.char_size, dx = user ? set.div_x : 1;
+    const long long my = user ? set.mult_y : set.char_size, dy = user ? set.div_y : 1;
+    // The text's box runs across the characters' pitches and down from the
+    // capitals' tops to the baseline; descenders hang below it.
+    const long long width = static_cast<long long>(stroked::pitch) * static_cast<long long>(text.size());
+    const long long anchor_x = set.horizontal == left_text ? 0 : set.horizontal == right_text ? width : width / 2;
+    const long long anchor_y = set.vertical == bottom_text ? 0
+                               : set.vertical == top_text  ? -stroked::cap_height
+                                                           : -stroked::cap_height / 2;
+    const auto to_screen = [&](long long fx, long long fy) {
+        return Point{at.x + rounded_div((fx - anchor_x) * mx, dx * stroked::fine),
+                     at.y + rounded_div((fy - anchor_y) * my, dy * stroked::fine)};
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const long long origin = static_cast<long long>(i) * stroked::pitch;
+        Point pen{};
+        for (const stroked::Point& p : stroked::strokes(static_cast<unsigned char>(text[i]))) {
+            const Point next = to_screen(origin + p.x, p.y);
+            if (p.pen_down)
+                gfx::for_each_line_point(pen, next, [&](Point q) { screen()->set(q, set.colour); });
+            pen = next;
+        }
+    }
+}
+
+}  // namespace
+
+int registerfarbgidriver(const void* driver)
+{
+    if (driver != EGAVGA_DRIVER_FAR) {
+        fail(invalid_driver);
+        return invalid_driver;
+    }
+    lib().driver_registered = true;
+    return vga_driver;
+}
+
+int registerfarbgifont(const void* font)
+{
+    if (font != SMALL_FONT_FAR) {
+        fail(invalid_font);
+        return invalid_font;
+    }
+    lib().font_registered = true;
+    return small_font;
+}
+
+void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no driver files are read*/)
+{
+    Library& l = lib();
+    platform::Runtime& rt = platform::runtime();
+    const auto failed = [&](int code, std::string message) {
+        fail(code, std::move(message));
+        if (graphdriver)
+            *graphdriver = code;
+    };
+
+    // Detection finds the adapter; only the EGA/VGA driver can be registered,
+    // so any other adapter would need a driver file that is never there.
+    const Adapter* adapter = nullptr;
+    for (const Adapter& a : egavga_adapters)
+        if (a.name == rt.settings.adapter)
+            adapter = &a;
+    if (!adapter) {
+        failed(driver_not_found, "Device driver file not found (" + upper(rt.settings.adapter) + ".BGI)");
+        return;
+    }
+    if (!l.driver_registered) {
+        failed(driver_not_found, "Device driver file not found (EGAVGA.BGI)");
+        return;
+    }
+    if (rt.display) {
+        if (auto message = rt.display->open(adapter->size)) {
+            failed(not_detected, *message);
+            return;
+        }
+    }
+
+    rt.screen = std::make_unique<gfx::Screen>(adapter->size);
+    l.size = adapter->size;
+    l.set = DrawingSettings{};
+    rt.background = 0;
+    ++rt.background_generation;
+    l.result = ok;
+    if (graphdriver)
+        *graphdriver = adapter->driver;
+    if (graphmode)
+        *graphmode = adapter->highest_mode;
+    platform::trace("graphics open " + std::to_string(adapter->size.width) + " " +
+                    std::to_string(adapter->size.height));
+}
+
+int graphresult()
+{
+    const int r = lib().result;
+    lib().result = ok;
+    return r;
+}
+
+const char* grapherrormsg(int errorcode)
+{
+    const auto& messages = lib().messages;
+    const auto it = messages.find(errorcode);
+    return it != messages.end() ? it->second.c_str() : "Unknown graphics error";
+}
+
+void closegraph()
+{
+    platform::Runtime& rt = platform::runtime();
+    if (!rt.screen)
+        return;
+    if (rt.display)
+        rt.display->close();
+    rt.screen.reset();
+    platform::trace("graphics close");
+}
+
+int getmaxx() { return lib().size.width - 1; }
+int getmaxy() { return lib().size.height - 1; }
+
+void setbkcolor(int colour)
+{
+    if (colour < 0 || colour > 15)
+        return;
+    platform::runtime().background = colour;
+    ++platform::runtime().background_generation;
+}
+
+void setcolor(int colour) { lib().set.colour = colour; }
+
+void setfillstyle(int pattern, int colour)
+{
+    if (pattern < empty_fill || pattern > last_solid_fill) {
+        fail(bad_argument);
+        return;
+    }
+    lib().set.fill_pattern = pattern;
+    lib().set.fill_colour = colour;
+}
+
+void clearviewport()
+{
+    if (screen())
+        screen()->fill(screen()->bounds(), 0);
+}
+
+void bar(int left, int top, int right, int bottom)
+{
+    if (!screen())
+        return;
+    const DrawingSettings& set = lib().set;
+    // The empty pattern fills with colour 0, the background.
+    screen()->fill(Rect::from_corners({left, top}, {right, bottom}),
+                   set.fill_pattern == empty_fill ? 0 : set.fill_colour);
+}
+
+void setlinestyle(int linestyle, unsigned pattern, int thickness)
+{
+    // Solid, dotted, centre (dash-dot), dashed, then the caller's own pattern.
+    constexpr std::uint16_t patterns[] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+    constexpr int user_pattern = 4;
+    if (linestyle < 0 || linestyle > user_pattern || (thickness != 1 && thickness != 3)) {
+        fail(bad_argument);
+        return;
+    }
+    lib().set.line = {linestyle == user_pattern ? static_cast<std::uint16_t>(pattern)
+                                                : patterns[linestyle],
+                      thickness};
+}
+
+void setwritemode(int mode)
+{
+    if (mode != 0 && mode != 1) {
+        fail(bad_argument);
+        return;
+    }
+    lib().set.exclusive_or = mode == 1;
+}
+
+void line(int x1, int y1, int x2, int y2)
+{
+    if (screen())
+        write_pixels(gfx::line_pixels({x1, y1}, {x2, y2}, lib().set.line));
+}
+
+void rectangle(int left, int top, int right, int bottom)
+{
+    if (screen())
+        write_pixels(gfx::rectangle_pixels(Rect::from_corners({left, top}, {right, bottom}), lib().set.line));
+}
+
+void settextstyle(int font, int /*direction: text is always horizontal*/, int charsize)
+{
+    if (font != 0 && !(font == small_font && lib().font_registered)) {
+        fail(font_not_found);
+        return;
+    }
+    DrawingSettings& set = lib().set;
+    set.font = font;
+    // Size 0 asks the stroked font for the user size; the bitmap font has none.
+    set.char_size = std::clamp(charsize, font == 0 ? 1 : 0, max_char_size);
+}
+
+void setusercharsize(int multx, int divx, int multy, int divy)
+{
+    if (multx <= 0 || divx <= 0 || multy <= 0 || divy <= 0) {
+        fail(bad_argument);
+        return;
+    }
+    DrawingSettings& set = lib().set;
+    set.mult_x = multx;
+    set.div_x = divx;
+    set.mult_y = multy;
+    set.div_y = divy;
+}
+
+void settextjustify(int horiz, int vert)
+{
+    if (horiz < left_text || horiz > right_text || vert < bottom_text || vert > top_text) {
+        fail(bad_argument);
+        return;
+    }
+    lib().set.horizontal = horiz;
+    lib().set.vertical = vert;
+}
+
+void outtextxy(int x, int y, const char* text)
+{
+    // Text is always copied in the drawing colour, whatever the write mode.
+    if (!screen() || !text)
+        return;
+    if (lib().set.font == 0)
+        bitmap_text({x, y}, text);
+    else
+        stroked_text({x, y}, text);
+}
+
+// A saved image: its width and height as two little-endian 16-bit words,
+// then one colour number a pixel, row by row.
+namespace {
+
+constexpr std::size_t image_header = 4;
+constexpr int max_image_side = 0xFFFF;
+
+bool savable(Rect r) { return r.width() <= max_image_side && r.height() <= max_image_side; }
+
+}  // namespace
+
+unsigned imagesize(int left, int top, int right, int bottom)
+{
+    const Rect r = Rect::from_corners({left, top}, {right, bottom});
+    if (!savable(r))
+        return 0;
+    return static_cast<unsigned>(image_header + static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(r.height()));
+}
+
+void getimage(int left, int top, int right, int bottom, void* bitmap)
+{
+    const Rect r = Rect::from_corners({left, top}, {right, bottom});
+    if (!screen() || !bitmap || !savable(r))
+        return;
+    auto* out = static_cast<std::uint8_t*>(bitmap);
+    const std::uint16_t w = static_cast<std::uint16_t>(r.width()), h = static_cast<std::uint16_t>(r.height());
+    const std::uint8_t header[image_header] = {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8),
+                                               static_cast<std::uint8_t>(h & 0xFF), static_cast<std::uint8_t>(h >> 8)};
+    std::memcpy(out, header, image_header);
+    out += image_header;
+    // Pixels beyond the screen's edges are saved as colour 0.
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x)
+            *out++ = screen()->at({x, y});
+}
+
+void putimage(int left, int top, const void* bitmap, int op)
+{
+    enum Op { copy_put = 0, xor_put = 1, or_put = 2, and_put = 3, not_put = 4 };
+    if (!screen() || !bitmap || op < copy_put || op > not_put)
+        return;
+    const auto* in = static_cast<const std::uint8_t*>(bitmap);
+    const int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
+    in += image_header;
+    gfx::Screen& s = *screen();
+    const Rect clipped = Rect{left, top, left + w - 1, top + h - 1}.intersected(s.bounds());
+    for (int y = clipped.top; y <= clipped.bottom; ++y)
+        for (int x = clipped.left; x <= clipped.right; ++x) {
+            const int saved = in[(y - top) * w + (x - left)];
+            const int now = s.at({x, y});
+            const int colour = op == copy_put  ? saved
+                               : op == xor_put ? now ^ saved
+                               : op == or_put  ? now | saved
+                               : op == and_put ? now & saved
+                                               : 15 - saved;
+            s.set({x, y}, colour);
+        }
+}

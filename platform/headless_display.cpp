@@ -1,0 +1,182 @@
+#include "platform/headless_display.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/runtime.h"
+#include "platform/snapshot.h"
+#include "platform/trace.h"
+
+namespace platform {
+namespace {
+
+std::optional<std::string> read_file(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed)
+        return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+HeadlessDisplay::HeadlessDisplay(std::vector<script::Step> steps, std::filesystem::path script_dir)
+    : steps_(std::move(steps)), script_dir_(std::move(script_dir))
+{
+}
+
+std::optional<std::string> HeadlessDisplay::open(gfx::Size)
+{
+    open_ = true;
+    return std::nullopt;
+}
+
+void HeadlessDisplay::close() { open_ = false; }
+
+void HeadlessDisplay::sleep(int ms) { elapsed_ms_ += std::max(ms, 0); }
+
+void HeadlessDisplay::tone(int) {}
+
+void HeadlessDisplay::serve(InputRequest request)
+{
+    bool new_poll = polls_.count(request);
+    bool keys_only = request == InputRequest::key_read ||
+                     (request == InputRequest::key_test && new_poll);
+    if (keys_only)
+        mouse_unseen_ = false;
+
+    take_steps(request);
+
+    if (next_ == steps_.size() && !mouse_unseen_ && runtime().keys.empty())
+        exhausted("input script exhausted");
+    check_stall();
+    // The reading that follows this request sees the pointer as it is now.
+    if (request == InputRequest::mouse_reading)
+        mouse_unseen_ = false;
+}
+
+void HeadlessDisplay::take_steps(InputRequest request)
+{
+    while (next_ < steps_.size() && !mouse_unseen_) {
+        Outcome outcome = take(steps_[next_], request);
+        if (outcome == Outcome::wait)
+            return;
+        ++next_;
+        if (outcome == Outcome::next_and_stop)
+            return;
+    }
+}
+
+HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRequest request)
+{
+    Runtime& rt = runtime();
+    if (auto* move = std::get_if<script::Move>(&step)) {
+        rt.pointer.move_to(move->to);
+        mouse_unseen_ = true;
+        return Outcome::next;
+    }
+    if (auto* press = std::get_if<script::Press>(&step)) {
+        rt.pointer.press(press->button);
+        mouse_unseen_ = true;
+        return Outcome::next;
+    }
+    if (auto* release = std::get_if<script::Release>(&step)) {
+        for (unsigned bit : {left_button, right_button, middle_button})
+            if (release->buttons == 0 || release->buttons == bit)
+                rt.pointer.release(bit);
+        mouse_unseen_ = true;
+        return Outcome::next;
+    }
+    if (auto* keys = std::get_if<script::Keys>(&step)) {
+        for (int code : keys->codes)
+            rt.keys.push_ordinary(code);
+        return Outcome::next_and_stop;
+    }
+    if (auto* polls = std::get_if<script::Polls>(&step)) {
+        if (!polls_reached_) {
+            polls_reached_ = true;
+            polls_until_ = polls_.polls() + polls->count;
+        }
+        if (request != InputRequest::key_read && polls_.polls() < polls_until_)
+            return Outcome::wait;
+        polls_reached_ = false;
+        return Outcome::next;
+    }
+    const auto& snap = std::get<script::Snapshot>(step);
+    if (!rt.keys.empty() || !open_ || !rt.screen)
+        return Outcome::wait;
+    write_snapshot_step(snap);
+    return Outcome::next;
+}
+
+void HeadlessDisplay::write_snapshot_step(const script::Snapshot& snap)
+{
+    Runtime& rt = runtime();
+    auto shown = shown_pixels(*rt.screen, rt.background, rt.overlay, snap.with_pointer);
+    std::filesystem::path file(snap.file);
+    if (file.is_relative())
+        file = script_dir_ / file;
+    if (auto error = write_snapshot(file, rt.screen->size(), shown)) {
+        std::fprintf(stderr, "menu: cannot write snapshot %s: %s\n", file.c_str(), error->c_str());
+        return;
+    }
+    trace("snap " + quoted(snap.file));
+}
+
+// Ends a run that can go no further: the script is done, or waits for a
+// snapshot, and the program keeps asking for input without taking the keys.
+void HeadlessDisplay::check_stall()
+{
+    const KeyQueue& keys = runtime().keys;
+    bool stuck = next_ == steps_.size() || std::holds_alternative<script::Snapshot>(steps_[next_]);
+    if (!stuck || keys.codes.size() != queued_) {
+        stalled_ = 0;
+        queued_ = keys.codes.size();
+        return;
+    }
+    if (++stalled_ >= stalled_request_limit)
+        exhausted(keys.empty() ? "input script exhausted: a snapshot waits for graphics"
+                               : "input script exhausted: the program leaves keys unread");
+}
+
+void HeadlessDisplay::exhausted(const char* why)
+{
+    std::fprintf(stderr, "%s\n", why);
+    std::exit(3);
+}
+
+std::unique_ptr<Display> make_headless_display(const Settings& settings)
+{
+    namespace fs = std::filesystem;
+    if (settings.script.empty())
+        return std::make_unique<HeadlessDisplay>(std::vector<script::Step>{}, fs::current_path());
+
+    auto text = read_file(settings.script);
+    if (!text) {
+        std::fprintf(stderr, "menu: MENU_SCRIPT %s cannot be read: %s\n", settings.script.c_str(),
+                     std::strerror(errno));
+        std::exit(2);
+    }
+    auto parsed = script::parse(*text);
+    for (const auto& e : parsed.errors)
+        std::fprintf(stderr, "menu: MENU_SCRIPT %s line %d: %s\n", settings.script.c_str(), e.line,
+                     e.message.c_str());
+    if (!parsed.errors.empty())
+        std::exit(2);
+    // Absolute, so that snapshots still land there after the program changes directory.
+    auto dir = fs::absolute(fs::path(settings.script)).parent_path();
+    return std::make_unique<HeadlessDisplay>(std::move(parsed.steps), dir);
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// The headless display: no window, virtual time, and input from the script.
+//
+// Timing of the steps, kept by serve():
+// - Steps are taken in order, at most one mouse or key step per request.
+// - A mouse step waits to be seen: the next step is taken only after a mouse
+//   reading has followed it. When the program tests or waits for keys
+//   without reading the mouse (a key test that is no part of a mouse
+//   reading's poll, or a key read), nobody is there to see it, and it counts
+//   as seen.
+// - A key step puts its codes in the keyboard queue at once; they wait there
+//   until the program reads them, and later mouse steps may go ahead.
+// - `polls N`: the next step is taken at the start of the N-th poll after the
+//   one in which the step was reached; at once when the program waits for a key.
+// - `snap` and `view` wait for a request with the keyboard queue empty, the
+//   last mouse step seen, and graphics open.
+// - A request with the script done, the keyboard queue empty and the last
+//   mouse step seen ends the run with status 3. So does a long run of
+//   requests in which the program leaves queued keys unread while the
+//   script can go no further.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/input_script.h"
+
+namespace platform {
+
+class HeadlessDisplay final : public Display {
+public:
+    // A snapshot's relative file name is taken from script_dir.
+    HeadlessDisplay(std::vector<script::Step> steps, std::filesystem::path script_dir);
+
+    std::optional<std::string> open(gfx::Size size) override;
+    void close() override;
+    void serve(InputRequest request) override;
+    void sleep(int ms) override;
+    void tone(int hz) override;
+
+    // The virtual clock: milliseconds slept so far.
+    long long elapsed_ms() const { return elapsed_ms_; }
+    // The number of steps taken so far.
+    std::size_t steps_taken() const { return next_; }
+
+    // Requests in a row that leave queued keys unread while the script is
+    // stuck, after which the run ends as exhausted.
+    static constexpr long stalled_request_limit = 10'000'000;
+
+private:
+    enum class Outcome { wait, next, next_and_stop };
+    void take_steps(InputRequest request);
+    Outcome take(const script::Step& step, InputRequest request);
+    void write_snapshot_step(const script::Snapshot& snap);
+    void check_stall();
+    [[noreturn]] void exhausted(const char* why);
+
+    std::vector<script::Step> steps_;
+    std::filesystem::path script_dir_;
+    std::size_t next_ = 0;                 // the step to take next
+    bool mouse_unseen_ = false;            // the last mouse step waits for a reading
+    bool polls_reached_ = false;           // the current `polls` step is counting
+    unsigned long long polls_until_ = 0;   // ... until this many polls have started
+    PollCounter polls_;
+    bool open_ = false;
+    long long elapsed_ms_ = 0;
+    long stalled_ = 0;                     // requests since the queue last changed while stuck
+    std::size_t queued_ = 0;               // the queue's length at the last request
+};
+
+// The headless display of these settings: the script read and checked
+// whole; a script that cannot be read, or a malformed step, is reported on
+// standard error with its line number and ends the program with status 2.
+std::unique_ptr<Display> make_headless_display(const Settings& settings);
+
+}  // namespace platform

@@ -1,0 +1,215 @@
+// The mouse driver behind interrupt 33h, functions 0 to 9. It keeps its own
+// show counter, ranges and pointer shape as a resident driver does, takes the
+// pointer's position and buttons from runtime().pointer, and describes what
+// it shows in runtime().overlay; it never draws into the screen.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/interrupts.h"
+#include "platform/runtime.h"
+#include "platform/trace.h"
+
+namespace platform {
+namespace {
+
+constexpr int mouse_interrupt = 0x33;
+constexpr std::uint16_t driver_present = 0xFFFF;
+constexpr std::uint16_t button_count = 3;
+// The ranges of a reset when no graphics screen is open.
+constexpr gfx::Size screen_without_graphics{640, 480};
+// A shape image: 16 screen-mask words, then 16 cursor-mask words.
+constexpr std::size_t shape_image_bytes = 32 * sizeof(std::uint16_t);
+
+// The arrow that a reset restores, hot spot column 1, row 7.
+constexpr PointerShape default_arrow{
+    {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+     0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F},
+    {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+     0x7F80, 0x7FC0, 0x7C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0180},
+    {1, 7},
+};
+
+struct MouseDriver {
+    int counter = -1;  // the pointer is drawn only at 0
+    gfx::Rect range = gfx::Rect::of_size(screen_without_graphics);
+    PointerShape shape = default_arrow;
+};
+
+MouseDriver driver;
+
+int signed_word(std::uint16_t w) { return static_cast<std::int16_t>(w); }
+std::uint16_t word(int v) { return static_cast<std::uint16_t>(v); }
+
+gfx::Point held(gfx::Point p)
+{
+    return {std::clamp(p.x, driver.range.left, driver.range.right),
+            std::clamp(p.y, driver.range.top, driver.range.bottom)};
+}
+
+void serve(InputRequest request)
+{
+    if (Display* display = runtime().display.get())
+        display->serve(request);
+}
+
+// Brings the overlay up to the driver's state; a display presents again
+// when the generation grows, so it grows only on a change that shows.
+void update_overlay()
+{
+    PointerOverlay& overlay = runtime().overlay;
+    bool visible = driver.counter == 0;
+    gfx::Point at = runtime().pointer.position;
+    bool shows = visible != overlay.visible ||
+                 (visible && (at != overlay.position || driver.shape != overlay.shape));
+    overlay.visible = visible;
+    overlay.position = at;
+    overlay.shape = driver.shape;
+    if (shows)
+        ++overlay.generation;
+}
+
+void hold_pointer()
+{
+    runtime().pointer.position = held(runtime().pointer.position);
+    update_overlay();
+}
+
+void reset(REGS& r)
+{
+    gfx::Size size = runtime().screen ? runtime().screen->size() : screen_without_graphics;
+    driver = MouseDriver{};
+    driver.range = gfx::Rect::of_size(size);
+    PointerInput& pointer = runtime().pointer;
+    pointer.position = {size.width / 2, size.height / 2};
+    pointer.presses = {};
+    pointer.releases = {};
+    update_overlay();
+    r.AX = driver_present;
+    r.BX = button_count;
+    trace("mouse reset");
+}
+
+void show()
+{
+    if (driver.counter < 0)
+        ++driver.counter;
+    update_overlay();
+    trace("mouse show");
+}
+
+void hide()
+{
+    --driver.counter;
+    update_overlay();
+    trace("mouse hide");
+}
+
+void read(REGS& r)
+{
+    serve(InputRequest::mouse_reading);
+    hold_pointer();
+    r.BX = static_cast<std::uint16_t>(runtime().pointer.take_reading());
+    r.CX = word(runtime().pointer.position.x);
+    r.DX = word(runtime().pointer.position.y);
+}
+
+void move(const REGS& r)
+{
+    runtime().pointer.position = {signed_word(r.CX), signed_word(r.DX)};
+    hold_pointer();
+}
+
+// Functions 5 and 6: one button's presses or releases since the last such call.
+void button_records(REGS& r, std::array<ButtonRecord, 3>& records)
+{
+    serve(InputRequest::mouse_other);
+    const PointerInput& pointer = runtime().pointer;
+    gfx::Point at = pointer.position;
+    int count = 0;
+    if (r.BX < records.size()) {
+        ButtonRecord& record = records[r.BX];
+        count = record.count;
+        at = record.last_at;
+        record.count = 0;
+    }
+    at = held(at);
+    r.AX = static_cast<std::uint16_t>(pointer.held);
+    r.BX = word(count);
+    r.CX = word(at.x);
+    r.DX = word(at.y);
+}
+
+void set_range(const REGS& r, bool horizontal)
+{
+    int low = signed_word(r.CX);
+    int high = signed_word(r.DX);
+    trace(std::string(horizontal ? "mouse xlimit " : "mouse ylimit ") + std::to_string(low) + " " +
+          std::to_string(high));
+    if (low > high)
+        std::swap(low, high);
+    if (horizontal) {
+        driver.range.left = low;
+        driver.range.right = high;
+    } else {
+        driver.range.top = low;
+        driver.range.bottom = high;
+    }
+    hold_pointer();
+}
+
+// The image comes through ES:DX; an address that names no 32 words of a
+// registered block leaves the shape as it was.
+void set_shape(const REGS& r, const SREGS& s)
+{
+    gfx::Point hot{signed_word(r.BX), signed_word(r.CX)};
+    trace("mouse shape " + std::to_string(hot.x) + " " + std::to_string(hot.y));
+    const void* image = MK_FP(s.ES, r.DX);
+    std::size_t last = r.DX + shape_image_bytes - 1;
+    if (image == nullptr || last > 0xFFFF || MK_FP(s.ES, static_cast<std::uint16_t>(last)) == nullptr)
+        return;
+    std::uint16_t words[32];
+    std::memcpy(words, image, shape_image_bytes);
+    std::copy(words, words + 16, driver.shape.screen_mask.begin());
+    std::copy(words + 16, words + 32, driver.shape.cursor_mask.begin());
+    driver.shape.hot_spot = hot;
+    update_overlay();
+}
+
+void mouse_function(REGS& r, const SREGS& s)
+{
+    switch (r.AX) {
+    case 0: reset(r); break;
+    case 1: show(); break;
+    case 2: hide(); break;
+    case 3: read(r); break;
+    case 4: move(r); break;
+    case 5: button_records(r, runtime().pointer.presses); break;
+    case 6: button_records(r, runtime().pointer.releases); break;
+    case 7: set_range(r, true); break;
+    case 8: set_range(r, false); break;
+    case 9: set_shape(r, s); break;
+    default: break;
+    }
+}
+
+}  // namespace
+}  // namespace platform
+
+// Any interrupt but 33h, and every request while no mouse driver is present,
+// leaves the registers as they were: a reset (AX = 0) then answers AX = 0.
+int int86x(int intno, REGS* inregs, REGS* outregs, SREGS* segregs)
+{
+    if (inregs == nullptr || outregs == nullptr)
+        return 0;
+    REGS r = *inregs;
+    if (intno == platform::mouse_interrupt && platform::runtime().settings.mouse)
+        platform::mouse_function(r, segregs ? *segregs : SREGS{});
+    *outregs = r;
+    return r.AX;
+}
+
+int int86(int intno, REGS* inregs, REGS* outregs)
+{
+    return int86x(intno, inregs, outregs, nullptr);
+}

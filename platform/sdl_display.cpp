@@ -1,0 +1,449 @@
+#include "platform/sdl_display.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/palette.h"
+#include "platform/runtime.h"
+#include "platform/sdl_keys.h"
+#include "platform/square_wave.h"
+#include "platform/window_layout.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* window_title = "menu";
+constexpr int default_refresh_rate = 60;   // when the display does not tell its own
+constexpr auto pump_interval = 1ms;        // host events are taken in at least this often
+constexpr auto pace_slice = 10ms;          // polls this far ahead of their budget wait for it
+constexpr auto pace_lag = 50ms;            // polls further behind start a new budget
+constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
+constexpr auto closing_hold = 50ms;        // the last picture stays this long before the window hides
+constexpr int window_close_status = 69;    // closing the window ends the program as Esc does
+
+constexpr std::array<std::uint32_t, 16> argb_palette = [] {
+    std::array<std::uint32_t, 16> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto& c = gfx::standard_palette[i];
+        out[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    }
+    return out;
+}();
+
+unsigned button_bit(Uint8 sdl_button)
+{
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return left_button;
+    case SDL_BUTTON_RIGHT: return right_button;
+    case SDL_BUTTON_MIDDLE: return middle_button;
+    default: return 0;
+    }
+}
+
+int whole_ms(Clock::duration d)
+{
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+    return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1000));
+}
+
+class SdlDisplay final : public Display {
+public:
+    explicit SdlDisplay(const Settings& settings)
+        : fullscreen_(settings.display == DisplayKind::fullscreen),
+          scale_(settings.scale),
+          poll_rate_(settings.poll_rate)
+    {
+    }
+    ~SdlDisplay() override;
+
+    std::optional<std::string> open(gfx::Size size) override;
+    void close() override;
+    void serve(InputRequest request) override;
+    void sleep(int ms) override;
+    void tone(int hz) override { speaker_.play(hz); }
+
+private:
+    std::optional<std::string> create_window(gfx::Size size);
+    int window_scale(gfx::Size size) const;
+    void fit_texture(gfx::Size size);
+    bool take_events();
+    bool handle(const SDL_Event& e);
+    bool wait_events(Clock::time_point until, bool until_input);
+    void wait_for_key();
+    void pace(Clock::time_point now);
+    bool changed() const;
+    Clock::duration until_present_due(Clock::time_point now) const;
+    void present_if_due();
+    void present();
+    gfx::Point screen_point_at(float x, float y) const;
+
+    bool fullscreen_;
+    int scale_;
+    long poll_rate_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    gfx::Size texture_size_{};
+    bool open_ = false;
+    Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
+    Clock::time_point last_present_{};
+    Clock::time_point last_pump_{};
+
+    // What the picture on show was made of; anything else is a change to show.
+    const gfx::Screen* shown_screen_ = nullptr;
+    std::uint64_t shown_generation_ = 0;
+    std::uint64_t shown_background_ = 0;
+    std::uint64_t shown_overlay_ = 0;
+    bool stale_ = true;  // the window needs drawing again (shown, resized, exposed)
+
+    PollCounter polls_;
+    Clock::time_point pace_start_{};
+    long paced_polls_ = 0;  // polls since pace_start_
+
+    SquareWave speaker_;
+};
+
+SdlDisplay::~SdlDisplay()
+{
+    if (!window_)
+        return;
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::optional<std::string> SdlDisplay::open(gfx::Size size)
+{
+    if (!window_) {
+        if (auto error = create_window(size))
+            return error;
+    } else {
+        if (size != texture_size_) {
+            int n = window_scale(size);
+            SDL_SetWindowSize(window_, size.width * n, size.height * n);
+        }
+        SDL_ShowWindow(window_);
+    }
+    fit_texture(size);
+    // Back from a command: the user goes on at once, without clicking the window first.
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+    open_ = true;
+    stale_ = true;
+    pace_start_ = Clock::now();
+    paced_polls_ = 0;
+    return std::nullopt;
+}
+
+std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string(SDL_GetError());
+
+    int n = window_scale(size);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width * n, size.height * n, flags);
+    if (window_)
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+        std::string error = SDL_GetError();
+        if (window_)
+            SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return error;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        frame_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    return std::nullopt;
+}
+
+// MENU_SCALE, or the largest scale at which the window fits the desktop.
+int SdlDisplay::window_scale(gfx::Size size) const
+{
+    if (scale_ > 0)
+        return scale_;
+    SDL_Rect usable{};
+    int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        return 1;
+    return fitting_scale({usable.w, usable.h}, size);
+}
+
+void SdlDisplay::fit_texture(gfx::Size size)
+{
+    if (texture_ && size == texture_size_)
+        return;
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 size.width, size.height);
+    texture_size_ = size;
+}
+
+void SdlDisplay::close()
+{
+    if (!open_)
+        return;
+    // The last picture (the chosen cell's flash) is shown before the window goes.
+    if (changed()) {
+        while (changed())
+            wait_events(Clock::now() + until_present_due(Clock::now()), false);
+        wait_events(Clock::now() + closing_hold, false);
+    }
+    SDL_HideWindow(window_);
+    open_ = false;
+}
+
+void SdlDisplay::serve(InputRequest request)
+{
+    bool new_poll = polls_.count(request);
+    auto now = Clock::now();
+    if (now - last_pump_ >= pump_interval)
+        take_events();
+    present_if_due();
+    if (request == InputRequest::key_read)
+        wait_for_key();
+    else if (new_poll)
+        pace(now);
+}
+
+void SdlDisplay::sleep(int ms)
+{
+    wait_events(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
+}
+
+// Keeps the polls to poll_rate_ a second: a run of polls goes at full speed
+// until it is a slice ahead of its budget, then waits for the budget (or
+// for input, which the next reading should see at once).
+void SdlDisplay::pace(Clock::time_point now)
+{
+    if (poll_rate_ <= 0)
+        return;
+    ++paced_polls_;
+    if (paced_polls_ >= poll_rate_) {
+        pace_start_ += 1s;
+        paced_polls_ -= poll_rate_;
+    }
+    auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                 static_cast<double>(paced_polls_) / static_cast<double>(poll_rate_)));
+    if (now > due + pace_lag) {
+        // Behind (the program was busy, or waited for a key): no catching up.
+        pace_start_ = now;
+        paced_polls_ = 0;
+        return;
+    }
+    if (due - now >= pace_slice)
+        wait_events(due, true);
+}
+
+void SdlDisplay::wait_for_key()
+{
+    while (runtime().keys.empty())
+        wait_events(Clock::now() + key_wait_slice, true);
+}
+
+// Takes in host events and shows the picture when due, until the time has
+// come (or, with until_input, until a key or the mouse did something).
+bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
+{
+    for (;;) {
+        present_if_due();
+        auto now = Clock::now();
+        if (now >= until)
+            return false;
+        auto wait = until - now;
+        if (changed())
+            wait = std::min(wait, until_present_due(now));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, whole_ms(wait)) != 0) {
+            bool input = handle(e);
+            input = take_events() || input;
+            if (input && until_input)
+                return true;
+        }
+    }
+}
+
+bool SdlDisplay::take_events()
+{
+    last_pump_ = Clock::now();
+    bool input = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0)
+        input = handle(e) || input;
+    return input;
+}
+
+// One host event into the keyboard queue or the pointer; true for input.
+bool SdlDisplay::handle(const SDL_Event& e)
+{
+    Runtime& rt = runtime();
+    switch (e.type) {
+    case SDL_QUIT:
+        std::exit(window_close_status);
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            std::exit(window_close_status);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            stale_ = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    case SDL_KEYDOWN: {
+        const auto& k = e.key.keysym;
+        if (is_fullscreen_toggle(k.sym, k.mod)) {
+            if (!e.key.repeat) {
+                fullscreen_ = !fullscreen_;
+                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                stale_ = true;
+            }
+            return false;
+        }
+        auto key = dos_key_of(k.sym, k.scancode, k.mod);
+        if (!key)
+            return false;
+        if (key->extended)
+            rt.keys.push_extended(key->code);
+        else
+            rt.keys.push_ordinary(key->code);
+        return true;
+    }
+    case SDL_TEXTINPUT: {
+        auto codes = dos_codes_of_text(e.text.text);
+        for (int code : codes)
+            rt.keys.push_ordinary(code);
+        return !codes.empty();
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID)
+            return false;  // touch comes as finger events
+        rt.pointer.move_to(screen_point_at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        unsigned bit = button_bit(e.button.button);
+        if (e.button.which == SDL_TOUCH_MOUSEID || bit == 0)
+            return false;
+        rt.pointer.move_to(screen_point_at(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            rt.pointer.press(bit);
+        else
+            rt.pointer.release(bit);
+        return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        rt.pointer.move_to(screen_point_at(e.tfinger.x * static_cast<float>(w),
+                                           e.tfinger.y * static_cast<float>(h)));
+        if (e.type == SDL_FINGERDOWN)
+            rt.pointer.press(left_button);
+        else if (e.type == SDL_FINGERUP)
+            rt.pointer.release(left_button);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+gfx::Point SdlDisplay::screen_point_at(float x, float y) const
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    auto picture = picture_rect({w, h}, texture_size_);
+    return screen_point({static_cast<int>(x), static_cast<int>(y)}, picture, texture_size_);
+}
+
+bool SdlDisplay::changed() const
+{
+    const Runtime& rt = runtime();
+    if (!open_ || !rt.screen)
+        return false;
+    return stale_ || rt.screen.get() != shown_screen_ || rt.screen->generation() != shown_generation_ ||
+           rt.background_generation != shown_background_ || rt.overlay.generation != shown_overlay_;
+}
+
+Clock::duration SdlDisplay::until_present_due(Clock::time_point now) const
+{
+    auto due = last_present_ + frame_;
+    return due > now ? due - now : Clock::duration::zero();
+}
+
+void SdlDisplay::present_if_due()
+{
+    if (changed() && until_present_due(Clock::now()) == Clock::duration::zero())
+        present();
+}
+
+void SdlDisplay::present()
+{
+    const Runtime& rt = runtime();
+    const gfx::Screen& screen = *rt.screen;
+    fit_texture(screen.size());
+    auto shown = shown_pixels(screen, rt.background, rt.overlay, true);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+        const int width = screen.size().width;
+        for (int y = 0; y < screen.size().height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < width; ++x)
+                row[x] = argb_palette[shown[y * width + x] & 15];
+        }
+        SDL_UnlockTexture(texture_);
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    auto picture = picture_rect({w, h}, screen.size());
+    SDL_Rect target{picture.left, picture.top, picture.width(), picture.height()};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+
+    last_present_ = Clock::now();
+    shown_screen_ = &screen;
+    shown_generation_ = screen.generation();
+    shown_background_ = rt.background_generation;
+    shown_overlay_ = rt.overlay.generation;
+    stale_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_sdl_display(const Settings& settings)
+{
+    return std::make_unique<SdlDisplay>(settings);
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The SDL2 display: a window, or the whole desktop, showing the screen at a
+// whole-number scale, with the host's keyboard, mouse, touch and sound.
+#pragma once
+
+#include <memory>
+
+#include "platform/display.h"
+
+namespace platform {
+
+// Nothing is opened until the first open().
+std::unique_ptr<Display> make_sdl_display(const Settings& settings);
+
+}  // namespace platform

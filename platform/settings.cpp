@@ -1,0 +1,100 @@
+#include "platform/settings.h"
+
+#include <charconv>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace {
+
+constexpr long window_poll_rate = 21700;  // about a minute before the blanker starts
+
+// The value of a setting; an empty value counts as unset.
+std::optional<std::string_view> value_of(const char* name)
+{
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0')
+        return std::nullopt;
+    return std::string_view(v);
+}
+
+[[noreturn]] void reject(const char* name, std::string_view value, const char* accepted)
+{
+    std::fprintf(stderr, "menu: %s=%s is not %s\n", name, quoted(value).c_str(), accepted);
+    std::exit(2);
+}
+
+// A whole number of at least `least`, digits only: no sign, blank or junk.
+long whole_number(const char* name, std::string_view value, long least, long most,
+                  const char* accepted)
+{
+    long n = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    bool digits_only = value.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digits_only || error != std::errc() || end != value.data() + value.size() ||
+        n < least || n > most)
+        reject(name, value, accepted);
+    return n;
+}
+
+}  // namespace
+
+Settings load_settings()
+{
+    Settings s;
+
+    if (auto v = value_of("MENU_DISPLAY")) {
+        if (*v == "window")
+            s.display = DisplayKind::window;
+        else if (*v == "fullscreen")
+            s.display = DisplayKind::fullscreen;
+        else if (*v == "headless")
+            s.display = DisplayKind::headless;
+        else
+            reject("MENU_DISPLAY", *v, "one of window, fullscreen, headless");
+    }
+    if (auto v = value_of("MENU_SCRIPT"))
+        s.script = *v;
+    if (auto v = value_of("MENU_TRACE"))
+        s.trace = *v;
+    if (auto v = value_of("MENU_ADAPTER"))
+        s.adapter = *v;
+    if (auto v = value_of("MENU_MOUSE")) {
+        if (*v == "1")
+            s.mouse = true;
+        else if (*v == "0")
+            s.mouse = false;
+        else
+            reject("MENU_MOUSE", *v, "one of 1, 0");
+    }
+    if (auto v = value_of("MENU_SHELL"))
+        s.shell = *v;
+
+    s.drive_roots[2] = "/";
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string name = std::string("MENU_DRIVE_") + letter;
+        if (auto v = value_of(name.c_str()))
+            s.drive_roots[static_cast<std::size_t>(letter - 'A')] = *v;
+    }
+
+    s.poll_rate = s.display == DisplayKind::headless ? 0 : window_poll_rate;
+    if (auto v = value_of("MENU_POLL_RATE"))
+        s.poll_rate = whole_number("MENU_POLL_RATE", *v, 0, std::numeric_limits<long>::max(),
+                                   "a whole number of polls per second (0 or more)");
+    if (auto v = value_of("MENU_SCALE"))
+        s.scale = static_cast<int>(whole_number("MENU_SCALE", *v, 1,
+                                                std::numeric_limits<int>::max(),
+                                                "a whole number of at least 1"));
+    if (auto v = value_of("MENU_FAR_HEAP"))
+        s.far_heap = whole_number("MENU_FAR_HEAP", *v, 0, std::numeric_limits<long>::max(),
+                                  "a whole number of bytes (0 or more)");
+    return s;
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/trace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+// Not inherited by children: the trace belongs to this process only.
+int trace_fd = -1;
+}  // namespace
+
+void open_trace(const std::string& path)
+{
+    if (trace_fd >= 0)
+        ::close(trace_fd);
+    trace_fd = -1;
+    if (!path.empty())
+        trace_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
+
+void trace(std::string_view line)
+{
+    if (trace_fd < 0)
+        return;
+    // Services trace after a failure and before their callers read errno.
+    int saved_errno = errno;
+    // One write(2) per line, so that a line is never split by another writer's.
+    std::string text;
+    text.reserve(line.size() + 1);
+    text.append(line);
+    text.push_back('\n');
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        ssize_t n = ::write(trace_fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    errno = saved_errno;
+}
+
+std::string quoted(std::string_view s)
+{
+    static constexpr char octal[] = "01234567";
+    std::string out = "\"";
+    for (char c : s) {
+        auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7f) {
+                // Always three octal digits, so a following digit cannot join the escape.
+                out += '\\';
+                out += octal[byte >> 6];
+                out += octal[(byte >> 3) & 7];
+                out += octal[byte & 7];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "platform/window_layout.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// Division rounding toward minus infinity, so that the pixels left of the
+// picture do not fold onto its first column.
+int floor_div(long long a, long long b)
+{
+    long long q = a / b;
+    if (a % b != 0 && (a < 0) != (b < 0))
+        --q;
+    return static_cast<int>(q);
+}
+
+}  // namespace
+
+int fitting_scale(gfx::Size area, gfx::Size screen)
+{
+    if (screen.width <= 0 || screen.height <= 0)
+        return 1;
+    return std::max(1, std::min(area.width / screen.width, area.height / screen.height));
+}
+
+gfx::Rect picture_rect(gfx::Size area, gfx::Size screen)
+{
+    gfx::Size shown{};
+    if (area.width >= screen.width && area.height >= screen.height) {
+        int n = fitting_scale(area, screen);
+        shown = {screen.width * n, screen.height * n};
+    } else if (screen.width > 0 && screen.height > 0) {
+        // Too small for the screen itself: scale down, the tighter side filling the area.
+        long long by_width = static_cast<long long>(screen.height) * area.width / screen.width;
+        if (by_width <= area.height)
+            shown = {area.width, static_cast<int>(by_width)};
+        else
+            shown = {static_cast<int>(static_cast<long long>(screen.width) * area.height / screen.height),
+                     area.height};
+    }
+    int left = (area.width - shown.width) / 2;
+    int top = (area.height - shown.height) / 2;
+    return {left, top, left + shown.width - 1, top + shown.height - 1};
+}
+
+gfx::Point screen_point(gfx::Point p, gfx::Rect picture, gfx::Size screen)
+{
+    if (picture.empty())
+        return {};
+    return {floor_div(static_cast<long long>(p.x - picture.left) * screen.width, picture.width()),
+            floor_div(static_cast<long long>(p.y - picture.top) * screen.height, picture.height())};
+}
+
+}  // namespace platform

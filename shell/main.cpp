@@ -1,0 +1,152 @@
+// The launcher's entry: finds the data file once, then runs the menu cycle
+// for ever. Each cycle starts graphics and the mouse, loads and paints the
+// menu, polls until a cell is chosen, and ends the program (exit cell) or
+// runs the chosen entry's command.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "colors/colors.h"
+#include "files/files.h"
+#include "mouse/mouse.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "shell/menu.h"
+
+static const char DATNAME[] = "menu.dat";
+
+static bool IS_SEPARATOR(char C)
+{
+    return C == '\\' || C == '/';
+}
+
+// The index of the nearest separator at or before FROM, or -1.
+static int SEPARATOR_BEFORE(const char* STRG, int FROM)
+{
+    while (FROM >= 0 && !IS_SEPARATOR(STRG[FROM]))
+        FROM--;
+    return FROM;
+}
+
+// True when a prefix of LEN characters leaves room for the file name in
+// DATFILE; otherwise says so and leaves DATFILE empty, so that the data file
+// is looked for in the current directory.
+static bool ROOM_FOR_NAME(size_t LEN, const char* WHAT)
+{
+    if (LEN + strlen(DATNAME) < sizeof DATFILE)
+        return true;
+    fprintf(stderr, "menu: %s is too long for the data file path; using %s in the current directory\n",
+            WHAT, DATNAME);
+    DATFILE[0] = 0;
+    return false;
+}
+
+// DATFILE = the directory part of the program's path, separator included.
+// The first '.' from index 1 on decides: the cut comes after the nearest
+// separator in front of it. A path without such a dot, or without a
+// separator in front of it, is cut after its last separator; a path without
+// any separator leaves DATFILE empty.
+static void PROGRAM_DIRECTORY(const char* PROG)
+{
+    int LEN, DOT, SEP;
+
+    DATFILE[0] = 0;
+    if (!ROOM_FOR_NAME(strlen(PROG), "the program's path"))
+        return;
+    strcpy(DATFILE, PROG);
+    LEN = (int)strlen(DATFILE);
+    DOT = 1;
+    while (DOT < LEN && DATFILE[DOT] != '.')
+        DOT++;
+    SEP = DOT < LEN ? SEPARATOR_BEFORE(DATFILE, DOT) : -1;
+    if (SEP < 0)
+        SEP = SEPARATOR_BEFORE(DATFILE, LEN - 1);
+    DATFILE[SEP + 1] = 0;
+}
+
+int main(int ARGC, char* ARGV[])
+{
+    int k, MODE, J;
+    const char* MENU_VALUE;
+    BOXTYPE* BOX;
+
+    platform::start_runtime(ARGC, ARGV);
+
+    // The data file: MENU used unchanged as its prefix (a directory needs its
+    // trailing separator), else the program's directory.
+    MENU_VALUE = getenv("MENU");
+    if (MENU_VALUE != nullptr) {
+        DATFILE[0] = 0;
+        if (ROOM_FOR_NAME(strlen(MENU_VALUE), "MENU"))
+            strcpy(DATFILE, MENU_VALUE);
+    } else {
+        PROGRAM_DIRECTORY(ARGC > 0 && ARGV[0] != nullptr ? ARGV[0] : "");
+    }
+    strcat(DATFILE, DATNAME);
+
+    for (;;) {
+        INITGR();
+        PTR = farmalloc(imagesize(0, 0, WIDTH, HEIGHT));
+        if (PTR == nullptr) {
+            puts("Not enough memory");
+            delay(1000);
+            closegraph();
+            exit(69);
+        }
+        MSINIT(WIDTH, 5, X__MAX - WIDTH, Y__MAX - HEIGHT);
+        GETDATA();
+        PAINTSCREEN();
+        SLEEP_COUNTER = 1;
+
+        for (;;) {
+            // Poll until a button is down below the grid's top edge line.
+            do {
+                if (SLEEP_COUNTER++ == 1300000)
+                    BLNKSCRN();
+                MS_READ(&X, &Y, &BUTTONS);
+                if (kbhit())
+                    KBSERVICE();
+            } while (!(BUTTONS != 0 && Y > 2 * HEIGHT));
+
+            // The selection ends on release, or at once above the grid.
+            do
+                MS_READ(&X, &Y, &BUTTONS);
+            while (BUTTONS != 0 && Y >= 2 * HEIGHT);
+
+            // Only a release in one of the 30 cells chooses: in the strips
+            // right of and below the grid, and above it, the click
+            // computation would name another entry or none, so such a
+            // selection is dropped and polling goes on, with nothing drawn.
+            if (WIDTH <= X && X < 7 * WIDTH && 2 * HEIGHT <= Y && Y < 7 * HEIGHT)
+                break;
+        }
+        k = ((Y - 2 * HEIGHT) / HEIGHT) * 6 + X / WIDTH;
+        INVERTBOX();
+        if (k == 30) {
+            closegraph();
+            exit(69);
+        }
+
+        // The launcher, for entry k - 1.
+        BOX = &BOXES[k - 1];
+        farfree(PTR);
+        closegraph();
+        MS_HIDE();
+        if (BOX->PATH[0] == 0)
+            continue;
+        dos::chdir(BOX->PATH);
+        if (BOX->PATH[1] == ':')
+            setdisk(toupper((unsigned char)BOX->PATH[0]) - 'A');
+        MODE = BOX->WAIT[0] == 'y' ? P_WAIT : P_OVERLAY;
+        J = spawnl(MODE, "c:\\command.com", "command.com", "/c", BOX->CMND, nullptr);
+        if (J == -1) {
+            perror("spawn:");
+            delay(3000);
+            exit(69);
+        }
+        puts(" Enter to continue:  ");
+        getc(stdin);
+    }
+}

@@ -1,0 +1,221 @@
+// The launcher: leaving graphics, the entry's directory and drive, the
+// command interpreter in wait or overlay mode, the wait prompt, and the new
+// menu cycle that follows a waiting entry.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "run_menu.h"
+
+namespace fs = std::filesystem;
+using namespace menu_test;
+
+namespace {
+
+const std::string prompt = " Enter to continue:  \n";
+
+class LauncherTest : public MenuTest {};
+
+TEST_F(LauncherTest, EmptyPathStartsNothingAndBuildsAFreshMenu)
+{
+    write_menu(menu_dat({{0, "y", "Nothing", "", "exit 5"}}));
+    RunResult r = run(click_entry(0) + "key esc\n");
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, "") << "no prompt without a command";
+    EXPECT_EQ(r.count_prefix("graphics open"), 2) << r.trace_text();
+    EXPECT_EQ(r.count("graphics close"), 1) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("chdir"), 0) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("spawn"), 0) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("setdisk"), 0) << r.trace_text();
+}
+
+TEST_F(LauncherTest, GraphicsIsClosedBeforeTheCommandStarts)
+{
+    write_menu(menu_dat({{0, "y", "Echo", dir.path().string(), "echo hi"}}));
+    RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n"});
+    int close = r.find("graphics close");
+    int chdir = r.find("chdir " + std::string("\"") + dir.path().string() + "\" ok", close);
+    int reopen = r.find("graphics open 640 480", chdir);
+    ASSERT_TRUE(close >= 0 && chdir > close && reopen > chdir) << r.trace_text();
+    auto spawns = r.lines_with("spawn wait");
+    ASSERT_EQ(spawns.size(), 1u) << r.trace_text();
+    EXPECT_NE(spawns[0].find("\"-c\" \"echo hi\""), std::string::npos) << spawns[0];
+}
+
+struct WaitingCase {
+    const char* name;
+    std::string cmnd;
+    std::string output;  // the command's own output
+};
+
+class WaitingEntryTest : public MenuTest, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(WaitingEntryTest, PromptFollowsTheOutputAndTheMenuComesBack)
+{
+    const WaitingCase& c = GetParam();
+    write_menu(menu_dat({{0, "y", "Cmd", dir.path().string(), c.cmnd}}));
+    RunResult r = run(click_entry(0) + "snap after.txt\nkey esc\n", {.stdin_text = "\n"});
+    SCOPED_TRACE("CMND " + c.cmnd);
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, c.output + prompt);
+    EXPECT_EQ(r.count_prefix("graphics open"), 2) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("spawn status"), 1) << r.trace_text();
+    EXPECT_FALSE(snapshot("after.txt").empty()) << "the menu was not shown again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, WaitingEntryTest,
+                         ::testing::Values(WaitingCase{"Output", "echo hello", "hello\n"},
+                                           WaitingCase{"FailingCommand", "exit 3", ""},
+                                           WaitingCase{"MissingCommand", "nosuchcmd", ""},
+                                           WaitingCase{"EmptyCommand", "", ""}),
+                         CaseName());
+
+TEST_F(LauncherTest, EachPromptTakesOneCharacterOfTheLine)
+{
+    // Three waiting runs: the first prompt takes 'a', the next 'b', the third the line end.
+    write_menu(menu_dat({{0, "y", "Echo", dir.path().string(), "echo x"}}));
+    RunResult r = run(click_entry(0) + click_entry(0) + click_entry(0) + "key esc\n",
+                      {.stdin_text = "ab\n"});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, "x\n" + prompt + "x\n" + prompt + "x\n" + prompt);
+    EXPECT_EQ(r.count_prefix("graphics open"), 4) << r.trace_text();
+}
+
+TEST_F(LauncherTest, CommandThatRewritesTheDataFileShowsInTheNextMenu)
+{
+    std::string changed = menu_dat({{0, "y", "Again", dir.path().string(), "sh w.sh"},
+                                    {29, "n", "Bye", "Changed", ""}},
+                                   "2 4 14");
+    write_file(dir / "new.dat", changed);
+    write_file(dir / "w.sh", "cp new.dat menu.dat\n");
+    write_menu(menu_dat({{0, "y", "Rewrite", dir.path().string(), "sh w.sh"}}));
+
+    RunResult r = run("snap before.txt\n" + click_entry(0) + "snap after.txt\nkey esc\n",
+                      {.stdin_text = "\n"});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, prompt);
+    EXPECT_EQ(read_file(datfile()), changed);
+
+    // The same file shown from the start gives the same screen.
+    RunResult reference = run("snap reference.txt\nkey esc\n");
+    EXPECT_EQ(reference.status, 69);
+    Snapshot after = snapshot("after.txt");
+    EXPECT_EQ(after.at(2, 2), 2) << "the new background";
+    EXPECT_TRUE(after == snapshot("reference.txt"));
+    EXPECT_FALSE(after == snapshot("before.txt"));
+}
+
+struct OverlayCase {
+    const char* name;
+    std::string wait;
+    std::string cmnd;
+    int status;
+    std::string output;
+};
+
+class OverlayEntryTest : public MenuTest, public ::testing::WithParamInterface<OverlayCase> {};
+
+TEST_P(OverlayEntryTest, InterpretersStatusBecomesTheProgramsAndNoPromptFollows)
+{
+    const OverlayCase& c = GetParam();
+    write_menu(menu_dat({{0, c.wait, "Cmd", dir.path().string(), c.cmnd}}));
+    RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n"});
+    SCOPED_TRACE("WAIT " + c.wait + " CMND " + c.cmnd);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.output);
+    EXPECT_EQ(r.count_prefix("spawn overlay"), 1) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("spawn status"), 0) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("graphics open"), 1) << r.trace_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, OverlayEntryTest,
+                         ::testing::Values(OverlayCase{"ExitStatus", "n", "exit 5", 5, ""},
+                                           OverlayCase{"UpperCaseY", "Y", "exit 5", 5, ""},
+                                           OverlayCase{"OtherLetter", "x", "exit 7", 7, ""},
+                                           OverlayCase{"Output", "n", "echo bye", 0, "bye\n"}),
+                         CaseName());
+
+class MissingShellTest : public MenuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingShellTest, ReportsTheSystemsMessageWaitsThreeSecondsAndEndsWith69)
+{
+    write_menu(menu_dat({{0, GetParam(), "Cmd", dir.path().string(), "echo hi"}}));
+    RunResult r = run(click_entry(0) + "key esc\n",
+                      {.stdin_text = "\n", .env = {{"MENU_SHELL", "/nonexistent"}}});
+    SCOPED_TRACE(std::string("WAIT ") + GetParam());
+    EXPECT_EQ(r.status, 69);
+    EXPECT_EQ(r.err, "spawn:: No such file or directory\n");
+    EXPECT_EQ(r.out, "");
+    int failed = r.find("spawn failed \"No such file or directory\"");
+    EXPECT_GE(r.find("delay 3000", failed), 0) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("graphics open"), 1) << r.trace_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MissingShellTest, ::testing::Values("y", "n"));
+
+struct DriveCase {
+    const char* name;
+    std::string path;
+};
+
+class DriveTest : public MenuTest, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(DriveTest, DriveLetterLeavesThatDriveCurrentForTheNextEntry)
+{
+    fs::create_directories(dir / "d/sub/other");
+    write_menu(menu_dat({{0, "y", "OnD", GetParam().path, "pwd -P"},
+                         {1, "y", "Relative", "other", "pwd -P"}}));
+    RunResult r = run(click_entry(0) + click_entry(1) + "key esc\n",
+                      {.stdin_text = "\n\n", .env = {{"MENU_DRIVE_D", (dir / "d").string()}}});
+    SCOPED_TRACE("PATH " + GetParam().path);
+    EXPECT_EQ(r.status, 69) << r.err;
+    std::string sub = (dir / "d/sub").string();
+    EXPECT_EQ(r.out, sub + "\n" + prompt + sub + "/other\n" + prompt);
+    EXPECT_EQ(r.count("setdisk 3"), 1) << r.trace_text();
+    EXPECT_TRUE(r.traced("chdir \"other\" ok")) << r.trace_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, DriveTest,
+                         ::testing::Values(DriveCase{"LowerCase", "d:\\sub"}, DriveCase{"UpperCase", "D:\\sub"},
+                                           DriveCase{"ForwardSlash", "d:/sub"}),
+                         CaseName());
+
+struct MissingDirectoryCase {
+    const char* name;
+    std::string path;  // "%" stands for the scratch directory
+    const char* setdisk;  // the expected setdisk line, or nullptr
+};
+
+class MissingDirectoryTest : public MenuTest, public ::testing::WithParamInterface<MissingDirectoryCase> {};
+
+TEST_P(MissingDirectoryTest, CommandStillRunsInTheDirectoryCurrentBefore)
+{
+    const MissingDirectoryCase& c = GetParam();
+    std::string path = c.path;
+    if (auto at = path.find('%'); at != std::string::npos)
+        path.replace(at, 1, dir.path().string());
+    fs::create_directory(dir / "start");
+    write_menu(menu_dat({{0, "y", "Missing", path, "pwd -P"}}));
+    RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n", .cwd = dir / "start"});
+    SCOPED_TRACE("PATH " + path);
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, (dir / "start").string() + "\n" + prompt);
+    EXPECT_EQ(r.err, "");
+    auto chdirs = r.lines_with("chdir");
+    ASSERT_EQ(chdirs.size(), 1u) << r.trace_text();
+    EXPECT_TRUE(chdirs[0].ends_with(" failed")) << chdirs[0];
+    if (c.setdisk != nullptr)
+        EXPECT_TRUE(r.traced(c.setdisk)) << r.trace_text();
+    else
+        EXPECT_EQ(r.count_prefix("setdisk"), 0) << r.trace_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MissingDirectoryTest,
+    ::testing::Values(MissingDirectoryCase{"MissingDirectory", "%/missing", nullptr},
+                      MissingDirectoryCase{"RelativeMissing", "missing", nullptr},
+                      MissingDirectoryCase{"DriveWithoutARoot", "q:\\x", "setdisk 16"}),
+    CaseName());
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "run_menu.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace menu_test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string tmpl = (fs::temp_directory_path() / "menutestXXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+    path_ = fs::canonical(tmpl);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void write_file(const fs::path& file, std::string_view content)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string read_file(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string menu_dat(const std::vector<Entry>& entries, std::string_view colours)
+{
+    std::map<int, Entry> by_index;
+    by_index[29] = {29, "n", "DOS", "Menu", ""};
+    for (const Entry& e : entries)
+        by_index[e.index] = e;
+    std::string text = std::string(colours) + "\r\n";
+    for (int i = 0; i < 30; ++i) {
+        auto it = by_index.find(i);
+        Entry e = it != by_index.end() ? it->second : Entry{i, "n", "", "", ""};
+        text += e.wait + " n " + e.text + "," + e.path + "," + e.cmnd + ",\r\n";
+    }
+    return text;
+}
+
+std::string default_menu_dat()
+{
+    return menu_dat({});
+}
+
+Spot cell_centre(int entry)
+{
+    return {(entry % 6 + 1) * 79 + 39, (entry / 6 + 2) * 59 + 29};
+}
+
+std::string move_to(Spot s)
+{
+    return "move " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n";
+}
+
+std::string click_entry(int entry)
+{
+    Spot s = cell_centre(entry);
+    return "click " + std::to_string(s.x) + " " + std::to_string(s.y) + "\n";
+}
+
+Snapshot::Snapshot(const fs::path& file)
+{
+    std::ifstream in(file);
+    for (std::string row; std::getline(in, row);)
+        rows_.push_back(row);
+}
+
+int Snapshot::at(int x, int y) const
+{
+    if (y < 0 || y >= height() || x < 0 || x >= static_cast<int>(rows_[y].size()))
+        return -1;
+    char c = rows_[y][x];
+    return c <= '9' ? c - '0' : c - 'a' + 10;
+}
+
+bool Snapshot::same_outside(const Snapshot& other, int left, int top, int right, int bottom) const
+{
+    if (height() != other.height() || width() != other.width())
+        return false;
+    for (int y = 0; y < height(); ++y)
+        for (int x = 0; x < width(); ++x) {
+            bool inside = x >= left && x <= right && y >= top && y <= bottom;
+            if (!inside && at(x, y) != other.at(x, y))
+                return false;
+        }
+    return true;
+}
+
+bool Snapshot::same_inside(const Snapshot& other, int left, int top, int right, int bottom) const
+{
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (at(x, y) != other.at(x, y) || at(x, y) < 0)
+                return false;
+    return true;
+}
+
+bool RunResult::traced(std::string_view line) const
+{
+    return find(line) >= 0;
+}
+
+int RunResult::count(std::string_view line) const
+{
+    int n = 0;
+    for (const std::string& l : trace)
+        n += l == line;
+    return n;
+}
+
+int RunResult::count_prefix(std::string_view prefix) const
+{
+    return static_cast<int>(lines_with(prefix).size());
+}
+
+std::vector<std::string> RunResult::lines_with(std::string_view prefix) const
+{
+    std::vector<std::string> found;
+    for (const std::string& l : trace)
+        if (l.starts_with(prefix))
+            found.push_back(l);
+    return found;
+}
+
+int RunResult::find(std::string_view line, int from) const
+{
+    for (int i = std::max(from, 0); i < static_cast<int>(trace.size()); ++i)
+        if (trace[i] == line)
+            return i;
+    return -1;
+}
+
+std::string RunResult::trace_text() const
+{
+    std::string text;
+    for (const std::string& l : trace)
+        text += l + "\n";
+    return text;
+}
+
+MenuTest::MenuTest()
+{
+    fs::create_directory(io());
+}
+
+RunResult MenuTest::run(std::string_view script, const RunOptions& options) const
+{
+    write_file(io() / "script", script);
+    write_file(io() / "stdin", options.stdin_text);
+    fs::remove(io() / "trace");
+
+    // The host's PATH (commands need it), the sanitizers' options, and the
+    // headless settings pointing into dir; nothing else of the host's.
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string_view entry = *e;
+        if (entry.starts_with("ASAN_") || entry.starts_with("UBSAN_") || entry.starts_with("LSAN_")) {
+            auto eq = entry.find('=');
+            vars[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
+        }
+    }
+    const char* host_path = std::getenv("PATH");
+    vars["PATH"] = host_path != nullptr ? host_path : "/usr/bin:/bin";
+    vars["LANG"] = "C";
+    vars["MENU_DISPLAY"] = "headless";
+    vars["MENU_SCRIPT"] = (io() / "script").string();
+    vars["MENU_TRACE"] = (io() / "trace").string();
+    vars["MENU"] = dir.path().string() + "/";
+    for (const auto& [name, value] : options.env)
+        vars[name] = value;
+    for (const std::string& name : options.unset)
+        vars.erase(name);
+    std::vector<std::string> env_strings;
+    for (const auto& [name, value] : vars)
+        env_strings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& s : env_strings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::string binary = options.binary.string();
+    std::string cwd = (options.cwd.empty() ? dir.path() : options.cwd).string();
+    std::string in = (io() / "stdin").string(), out = (io() / "stdout").string(),
+                err = (io() / "stderr").string();
+    char* argv[] = {binary.data(), nullptr};
+
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        setpgid(0, 0);
+        int fd_in = open(in.c_str(), O_RDONLY);
+        int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(cwd.c_str()) != 0)
+            _exit(126);
+        dup2(fd_in, 0);
+        dup2(fd_out, 1);
+        dup2(fd_err, 2);
+        execve(argv[0], argv, envp.data());
+        _exit(127);
+    }
+
+    // A run that hangs is stopped after a minute, with its children.
+    RunResult result;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int wstatus = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            wstatus = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (wstatus == -1)
+        result.status = -1;
+    else if (WIFEXITED(wstatus))
+        result.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        result.status = 128 + WTERMSIG(wstatus);
+
+    result.out = read_file(out);
+    result.err = read_file(err);
+    std::istringstream trace(read_file(io() / "trace"));
+    for (std::string line; std::getline(trace, line);)
+        result.trace.push_back(line);
+    return result;
+}
+
+}  // namespace menu_test

@@ -1,0 +1,193 @@
+// Start-up: the three failures of a menu cycle's start, the two ways out of
+// the menu itself, and where the data file is looked for.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "run_menu.h"
+
+namespace fs = std::filesystem;
+using namespace menu_test;
+
+namespace {
+
+class StartupTest : public MenuTest {};
+
+TEST_F(StartupTest, GraphicsErrorIsPrintedAndEndsWith69BeforeGraphicsOpens)
+{
+    RunResult r = run("key esc\n", {.env = {{"MENU_ADAPTER", "cga"}}});
+    EXPECT_EQ(r.status, 69);
+    EXPECT_TRUE(r.out.starts_with("\nGraphics error: ")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
+    EXPECT_GT(r.out.size(), std::string("\nGraphics error: \n").size()) << "the library's message is missing";
+    EXPECT_EQ(r.count_prefix("graphics open"), 0) << r.trace_text();
+    EXPECT_EQ(r.count("graphics close"), 0) << r.trace_text();
+    EXPECT_FALSE(fs::exists(datfile())) << "the data file is read only after the mouse start-up";
+}
+
+TEST_F(StartupTest, MissingMouseDriverShowsForOneSecondThenClosesGraphics)
+{
+    RunResult r = run("key esc\n", {.env = {{"MENU_MOUSE", "0"}}});
+    EXPECT_EQ(r.status, 69);
+    EXPECT_EQ(r.out, "");
+    int open = r.find("graphics open 640 480");
+    int wait = r.find("delay 1000", open);
+    int close = r.find("graphics close", wait);
+    EXPECT_TRUE(open >= 0 && wait > open && close > wait) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("mouse xlimit"), 0) << r.trace_text();
+    EXPECT_FALSE(fs::exists(datfile()));
+}
+
+TEST_F(StartupTest, NoMemoryForTheCellImageSaysSoThenClosesGraphics)
+{
+    RunResult r = run("key esc\n", {.env = {{"MENU_FAR_HEAP", "0"}}});
+    EXPECT_EQ(r.status, 69);
+    EXPECT_EQ(r.out, "Not enough memory\n");
+    int open = r.find("graphics open 640 480");
+    int wait = r.find("delay 1000", open);
+    int close = r.find("graphics close", wait);
+    EXPECT_TRUE(open >= 0 && wait > open && close > wait) << r.trace_text();
+    EXPECT_EQ(r.count("mouse reset"), 0) << "the mouse starts after the buffer\n" << r.trace_text();
+}
+
+TEST_F(StartupTest, EscEndsWith69AndLeavesGraphicsOpen)
+{
+    write_menu(default_menu_dat());
+    RunResult r = run("key esc\n");
+    EXPECT_EQ(r.status, 69);
+    EXPECT_TRUE(r.traced("graphics open 640 480")) << r.trace_text();
+    EXPECT_EQ(r.count("graphics close"), 0) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("spawn"), 0) << r.trace_text();
+    EXPECT_EQ(read_file(datfile()), default_menu_dat()) << "Esc writes nothing";
+}
+
+TEST_F(StartupTest, EgaScreenGivesTheSameMenuOnFewerRows)
+{
+    write_menu(default_menu_dat());
+    RunResult r = run("snap ega.txt\nkey esc\n", {.env = {{"MENU_ADAPTER", "ega"}}});
+    EXPECT_EQ(r.status, 69);
+    EXPECT_TRUE(r.traced("graphics open 640 350")) << r.trace_text();
+    // The limits follow the cell size: 79 x 43 cells.
+    EXPECT_TRUE(r.traced("mouse xlimit 79 560")) << r.trace_text();
+    EXPECT_TRUE(r.traced("mouse ylimit 5 306")) << r.trace_text();
+    Snapshot s = snapshot("ega.txt");
+    EXPECT_EQ(s.width(), 640);
+    EXPECT_EQ(s.height(), 350);
+}
+
+TEST_F(StartupTest, PointerIsLimitedToTheGridAndItsStrips)
+{
+    write_menu(default_menu_dat());
+    RunResult r = run("key esc\n");
+    EXPECT_TRUE(r.traced("mouse xlimit 79 560")) << r.trace_text();
+    EXPECT_TRUE(r.traced("mouse ylimit 5 420")) << r.trace_text();
+}
+
+struct ExitCellCase {
+    const char* name;
+    std::string steps;
+};
+
+class ExitCellTest : public MenuTest, public ::testing::WithParamInterface<ExitCellCase> {};
+
+TEST_P(ExitCellTest, EndsWith69AfterClosingGraphicsAndStartsNothing)
+{
+    // The exit cell's own fields name a command and another label: neither matters.
+    write_menu(menu_dat({{0, "y", "Echo", dir.path().string(), "echo 0"},
+                         {29, "y", "Quit", "Title", "exit 5"}}));
+    RunResult r = run(GetParam().steps + "key esc\n");
+    EXPECT_EQ(r.status, 69) << r.out << r.err;
+    EXPECT_EQ(r.count("graphics close"), 1) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("spawn"), 0) << r.trace_text();
+    EXPECT_EQ(r.count_prefix("chdir"), 0) << r.trace_text();
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, ExitCellTest,
+    ::testing::Values(ExitCellCase{"Click", click_entry(29)},
+                      ExitCellCase{"FromAnotherCell", move_to(cell_centre(0)) + "down\n" +
+                                                          move_to(cell_centre(29)) + "up\n"},
+                      ExitCellCase{"OnItsTopLeftEdges", "click 474 354\n"},
+                      ExitCellCase{"RightButton", move_to(cell_centre(29)) + "down right\nup right\n"}),
+    CaseName());
+
+// Where the data file is looked for, from MENU.
+struct MenuValueCase {
+    const char* name;
+    std::string value;          // appended to the scratch directory's path; "" leaves MENU empty
+    std::string expected;       // the data file's place, relative to the scratch directory
+    bool complains = false;     // a message on standard error
+};
+
+class MenuValueTest : public MenuTest, public ::testing::WithParamInterface<MenuValueCase> {};
+
+TEST_P(MenuValueTest, DataFileIsCreatedWhereMenuSays)
+{
+    const MenuValueCase& c = GetParam();
+    fs::create_directory(dir / "cwd");
+    std::string value = c.value == "" ? "" : dir.path().string() + c.value;
+    RunResult r = run("key esc\n", {.env = {{"MENU", value}}, .cwd = dir / "cwd"});
+    SCOPED_TRACE("MENU=" + value.substr(0, 80));
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(read_file(dir / c.expected), default_menu_dat()) << c.expected;
+    int files = 0;
+    for (const auto& f : fs::recursive_directory_iterator(dir.path()))
+        files += f.path().filename().string().ends_with("menu.dat");
+    EXPECT_EQ(files, 1) << "one data file only";
+    // Besides the report of the missing file that the default menu replaces.
+    EXPECT_EQ(r.err.find("too long") != std::string::npos, c.complains) << r.err;
+    if (c.complains)
+        EXPECT_NE(r.err.find("MENU"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MenuValueTest,
+    ::testing::Values(MenuValueCase{"DirectoryWithSlash", "/", "menu.dat"},
+                      MenuValueCase{"DirectoryWithBackslash", "\\", "menu.dat"},
+                      MenuValueCase{"NoTrailingSeparator", "/pre", "premenu.dat"},
+                      MenuValueCase{"SubdirectoryWithoutSeparator", "/cwd", "cwdmenu.dat"},
+                      MenuValueCase{"Empty", "", "cwd/menu.dat"},
+                      MenuValueCase{"TooLong", "/" + std::string(5000, 'x') + "/", "cwd/menu.dat", true}),
+    CaseName());
+
+// Where the data file is looked for without MENU: from the program's own path.
+struct ProgramPathCase {
+    const char* name;
+    std::string program;   // where the binary is copied, relative to the scratch directory
+    std::string expected;  // the data file's place, relative to the scratch directory
+};
+
+class ProgramPathTest : public MenuTest, public ::testing::WithParamInterface<ProgramPathCase> {};
+
+TEST_P(ProgramPathTest, DataFileIsCreatedBesideTheProgramUnlessADotComesFirst)
+{
+    const ProgramPathCase& c = GetParam();
+    ASSERT_EQ(dir.path().string().find('.'), std::string::npos)
+        << "a '.' in the scratch directory's path " << dir.path() << " would decide the search";
+    fs::path program = dir / c.program;
+    fs::create_directories(program.parent_path());
+    fs::copy_file(MENU_BINARY, program);
+    fs::permissions(program, fs::perms::owner_all);
+    fs::create_directory(dir / "cwd");
+
+    RunResult r = run("key esc\n", {.env = {{"MENU_DRIVE_D", dir.path().string() + "/root"}},
+                                    .unset = {"MENU"},
+                                    .binary = program,
+                                    .cwd = dir / "cwd"});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(read_file(dir / c.expected), default_menu_dat()) << c.program << " -> " << c.expected;
+    EXPECT_FALSE(fs::exists(dir / "cwd/menu.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProgramPathTest,
+    ::testing::Values(ProgramPathCase{"NoDotAnywhere", "plain/bin/menu", "plain/bin/menu.dat"},
+                      ProgramPathCase{"DotInTheFileName", "bin/menu.exe", "bin/menu.dat"},
+                      ProgramPathCase{"DotInADirectory", "a.b/bin/menu", "menu.dat"},
+                      ProgramPathCase{"DotsInTwoDirectories", "x/a.b/c.d/menu", "x/menu.dat"},
+                      ProgramPathCase{"AtADrivesRoot", "root/menu", "root/menu.dat"}),
+    CaseName());
+
+}  // namespace

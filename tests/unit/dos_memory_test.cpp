@@ -1,0 +1,88 @@
+// farmalloc and farfree over a heap of MENU_FAR_HEAP bytes; rand's fixed sequence.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dos_fixture.h"
+#include "platform/dos.h"
+
+namespace {
+
+TEST(FarMemory, WithoutALimitBlocksAreGivenAndUsable)
+{
+    dos_test::RuntimeGuard guard;
+    platform::runtime().settings.far_heap = -1;
+    std::vector<void*> blocks;
+    for (unsigned long size : {0ul, 1ul, 4800ul, 1ul << 20}) {
+        SCOPED_TRACE(size);
+        void* p = farmalloc(size);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x5a, size);
+        blocks.push_back(p);
+    }
+    for (void* p : blocks)
+        farfree(p);
+    farfree(nullptr);
+}
+
+TEST(FarMemory, TheHeapLimitRefusesWhatWouldNotFitAndFreeingGivesItBack)
+{
+    dos_test::RuntimeGuard guard;
+    platform::runtime().settings.far_heap = 1000;
+    void* a = farmalloc(600);
+    ASSERT_NE(a, nullptr);
+    errno = 0;
+    EXPECT_EQ(farmalloc(401), nullptr);
+    EXPECT_EQ(errno, ENOMEM);
+    void* b = farmalloc(400);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(farmalloc(1), nullptr);
+    farfree(a);
+    void* c = farmalloc(600);
+    EXPECT_NE(c, nullptr);
+    farfree(b);
+    farfree(c);
+}
+
+TEST(FarMemory, AHeapOfNothingRefusesEveryBlockButAnEmptyOne)
+{
+    dos_test::RuntimeGuard guard;
+    platform::runtime().settings.far_heap = 0;
+    EXPECT_EQ(farmalloc(1), nullptr);
+    void* empty = farmalloc(0);
+    EXPECT_NE(empty, nullptr);
+    farfree(empty);
+}
+
+TEST(FarMemory, ASizeBeyondTheHostIsRefused)
+{
+    dos_test::RuntimeGuard guard;
+    platform::runtime().settings.far_heap = -1;
+    EXPECT_EQ(farmalloc(~0ul), nullptr);
+    EXPECT_EQ(farmalloc(~0ul - 8), nullptr);
+}
+
+TEST(Rand, GivesTheSameSequenceInEveryRun)
+{
+    // A fresh process, so that no other test has drawn numbers first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int first[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
+            for (int expected : first)
+                if (dos::rand() != expected)
+                    std::_Exit(1);
+            for (int i = 0; i < 100000; ++i) {
+                int r = dos::rand();
+                if (r < 0 || r > 32767)
+                    std::_Exit(2);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Starting programs: the command interpreter as the host shell, waiting and overlaying.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "dos_fixture.h"
+#include "platform/dos.h"
+
+namespace {
+
+using dos_test::read_file;
+using dos_test::ScratchDir;
+
+class SpawnTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = platform::runtime().settings;
+        s.shell = "/bin/sh";
+        s.drive_roots = {};
+        s.drive_roots[2] = "/";
+        platform::reset_drives();
+    }
+
+    // Runs the command through the interpreter, waiting.
+    static int run(const char* command)
+    {
+        return spawnl(P_WAIT, "c:\\command.com", "command.com", "/c", command, nullptr);
+    }
+
+    ScratchDir dir;
+    dos_test::RuntimeGuard guard;
+};
+
+TEST_F(SpawnTest, WaitingGivesTheChildsExitStatus)
+{
+    struct Case {
+        const char* command;
+        int status;
+    };
+    const Case cases[] = {
+        {"exit 7", 7}, {"exit 0", 0}, {"exit 255", 255}, {"", 0}, {"false", 1},
+        {"kill -9 $$", 128 + SIGKILL}, {"kill -TERM $$", 128 + SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(run(c.command), c.status);
+    }
+}
+
+TEST_F(SpawnTest, TheInterpreterIsTheShellWithDashCAndTheCommandAsOneArgument)
+{
+    std::string out = dir / "args";
+    std::string command = "printf '%s|%s|%s' \"$0\" \"$#\" 'a  b' > " + out;
+    dos_test::TraceFile trace(dir / "trace.txt");
+    EXPECT_EQ(run(command.c_str()), 0);
+    EXPECT_EQ(read_file(out), "/bin/sh|0|a  b");
+    EXPECT_EQ(trace.text(), "spawn wait \"/bin/sh\" \"-c\" " + platform::quoted(command) +
+                                "\nspawn status 0\n");
+}
+
+TEST_F(SpawnTest, TheInterpreterIsKnownByItsFileNameInAnyCase)
+{
+    for (const char* path : {"c:\\command.com", "C:\\DOS\\COMMAND.COM", "command.com",
+                             "a:Command.Com", "/x/command.com"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(spawnl(P_WAIT, path, "command.com", "/C", "exit 6", nullptr), 6);
+    }
+    errno = 0;
+    EXPECT_EQ(spawnl(P_WAIT, "c:\\xcommand.com", "command.com", "/c", "exit 6", nullptr), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(SpawnTest, AnyOtherProgramIsTranslatedAndStartedAsItIs)
+{
+    for (const char* path : {"C:\\bin\\sh", "c:/bin/sh", "\\bin\\sh", "/bin/sh"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(spawnl(P_WAIT, path, "sh", "-c", "exit $#", "x", "y", nullptr), 1);
+    }
+}
+
+TEST_F(SpawnTest, AShellThatCannotStartFailsWithItsReason)
+{
+    platform::runtime().settings.shell = "/nonexistent";
+    dos_test::TraceFile trace(dir / "trace.txt");
+    for (int mode : {P_WAIT, P_OVERLAY}) {
+        SCOPED_TRACE(mode);
+        errno = 0;
+        EXPECT_EQ(spawnl(mode, "c:\\command.com", "command.com", "/c", "exit 1", nullptr), -1);
+        EXPECT_EQ(errno, ENOENT);
+    }
+    EXPECT_EQ(trace.text(),
+              "spawn wait \"/nonexistent\" \"-c\" \"exit 1\"\n"
+              "spawn failed \"No such file or directory\"\n"
+              "spawn overlay \"/nonexistent\" \"-c\" \"exit 1\"\n"
+              "spawn failed \"No such file or directory\"\n");
+}
+
+TEST_F(SpawnTest, AnUnknownModeStartsNothing)
+{
+    errno = 0;
+    EXPECT_EQ(spawnl(1, "c:\\command.com", "command.com", "/c", "exit 1", nullptr), -1);
+    EXPECT_EQ(errno, EINVAL);
+}
+
+TEST_F(SpawnTest, TheChildRunsInTheCurrentDirectoryWithTheEnvironment)
+{
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    ::setenv("MENU_SPAWN_TEST", "seen", 1);
+    EXPECT_EQ(run("pwd > where; printf %s \"$MENU_SPAWN_TEST\" > env"), 0);
+    ::unsetenv("MENU_SPAWN_TEST");
+    EXPECT_EQ(read_file(dir / "where"), dir.path() + "\n");
+    EXPECT_EQ(read_file(dir / "env"), "seen");
+}
+
+TEST_F(SpawnTest, OutputWrittenBeforeTheChildComesFirst)
+{
+    std::string out = dir / "out";
+    EXPECT_EXIT(
+        {
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr)
+                std::_Exit(1);
+            std::fputs("launcher ", stdout);  // still in the stream's buffer
+            run("printf child");
+            std::fputs(" again", stdout);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(out), "launcher child again");
+}
+
+TEST_F(SpawnTest, NoDescriptorBeyondTheStandardStreamsReachesTheChild)
+{
+    int fd = ::open(dir.path().c_str(), O_RDONLY);  // not close-on-exec
+    ASSERT_GT(fd, 2);
+    std::string command = "[ -e /proc/self/fd/" + std::to_string(fd) + " ] && exit 1; exit 0";
+    EXPECT_EQ(run(command.c_str()), 0);
+    EXPECT_EQ(run("[ -e /proc/self/fd/2 ] || exit 1; exit 0"), 0);
+    ::close(fd);
+}
+
+// The signals that the status of a process reports as ignored.
+unsigned long long ignored_signals(const std::string& status)
+{
+    std::istringstream in(status);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("SigIgn:"))
+            return std::stoull(line.substr(7), nullptr, 16);
+    ADD_FAILURE() << "no SigIgn in " << status;
+    return 0;
+}
+
+bool ignores(unsigned long long mask, int signal) { return mask & (1ull << (signal - 1)); }
+
+TEST_F(SpawnTest, TheChildGetsTheSignalsThatOnlyTheLauncherIgnores)
+{
+    auto old = std::signal(SIGXFSZ, SIG_IGN);
+    std::string out = dir / "status";
+    EXPECT_EQ(run(("cat /proc/self/status > " + out).c_str()), 0);
+    std::signal(SIGXFSZ, old);
+    unsigned long long mask = ignored_signals(read_file(out));
+    for (int signal : {SIGXFSZ, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        EXPECT_FALSE(ignores(mask, signal));
+    }
+}
+
+TEST_F(SpawnTest, WaitingLeavesTheLaunchersInterruptHandlingAsItWas)
+{
+    struct sigaction before {}, after {};
+    ::sigaction(SIGINT, nullptr, &before);
+    EXPECT_EQ(run("exit 0"), 0);
+    ::sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(before.sa_handler, after.sa_handler);
+}
+
+TEST_F(SpawnTest, AnOverlayHandsTheProcessToTheChild)
+{
+    EXPECT_EXIT(spawnl(P_OVERLAY, "c:\\command.com", "command.com", "/c", "exit 5", nullptr),
+                testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(spawnl(P_OVERLAY, "c:\\command.com", "command.com", "/c",
+                       "echo from the child >&2; exit 0", nullptr),
+                testing::ExitedWithCode(0), "^from the child\n$");
+}
+
+}  // namespace

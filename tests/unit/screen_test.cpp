@@ -1,0 +1,133 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using gfx::Point;
+using gfx::Rect;
+using gfx::Screen;
+using gfx::Size;
+
+// The screen as rows of hex digits, so a failure shows the whole picture.
+std::vector<std::string> rows(const Screen& s)
+{
+    std::vector<std::string> out;
+    for (int y = 0; y < s.size().height; ++y) {
+        std::string row;
+        for (int x = 0; x < s.size().width; ++x)
+            row += "0123456789abcdef"[s.at({x, y})];
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(Screen, StartsClearedWithTheGivenSize)
+{
+    Screen s({5, 3});
+    EXPECT_EQ(s.size(), (Size{5, 3}));
+    EXPECT_EQ(s.bounds(), (Rect{0, 0, 4, 2}));
+    EXPECT_EQ(s.pixels().size(), 15u);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"00000", "00000", "00000"}));
+}
+
+TEST(Screen, SetWritesOnePixelInItsLowFourBits)
+{
+    Screen s({4, 3});
+    s.set({0, 0}, 1);
+    s.set({3, 2}, 0x1f);  // 31: low bits 15
+    s.set({2, 1}, -1);    // all bits set: 15
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"1000", "00f0", "000f"}));
+    EXPECT_EQ(s.pixels()[3 * 4 - 1], 15);  // row-major: the last pixel is (3, 2)
+}
+
+TEST(Screen, OutsideReadsZeroAndWritesNothing)
+{
+    Screen s({3, 3});
+    s.fill(s.bounds(), 7);
+    const auto before = rows(s);
+    const auto generation = s.generation();
+    for (Point p : {Point{-1, 0}, Point{3, 0}, Point{0, -1}, Point{0, 3}, Point{-5, -5}, Point{100, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "(" << p.x << ", " << p.y << ")");
+        EXPECT_EQ(s.at(p), 0);
+        s.set(p, 4);
+        s.xor_at(p, 4);
+    }
+    EXPECT_EQ(rows(s), before);
+    EXPECT_EQ(s.generation(), generation);
+}
+
+TEST(Screen, XorTwiceRestores)
+{
+    Screen s({2, 1});
+    s.set({0, 0}, 5);
+    s.xor_at({0, 0}, 3);
+    s.xor_at({1, 0}, 0x13);  // low bits 3
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"63"}));
+    s.xor_at({0, 0}, 3);
+    s.xor_at({1, 0}, 3);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"50"}));
+}
+
+TEST(Screen, FillIncludesBothCorners)
+{
+    Screen s({6, 5});
+    s.fill({1, 1, 3, 2}, 9);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{
+                           "000000",
+                           "099900",
+                           "099900",
+                           "000000",
+                           "000000",
+                       }));
+    s.fill({5, 4, 5, 4}, 2);  // a single pixel
+    EXPECT_EQ(s.at({5, 4}), 2);
+    EXPECT_EQ(s.at({4, 4}), 0);
+}
+
+TEST(Screen, FillClipsAtEveryEdge)
+{
+    struct Case {
+        const char* name;
+        Rect r;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"left", {-3, 1, 1, 1}, {"0000", "2200", "0000"}},
+        {"right", {2, 1, 9, 1}, {"0000", "0022", "0000"}},
+        {"top", {1, -4, 1, 0}, {"0200", "0000", "0000"}},
+        {"bottom", {2, 2, 2, 7}, {"0000", "0000", "0020"}},
+        {"all four", {-1, -1, 4, 3}, {"2222", "2222", "2222"}},
+        {"wholly outside", {4, 0, 6, 2}, {"0000", "0000", "0000"}},
+        {"empty", {2, 2, 1, 2}, {"0000", "0000", "0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s({4, 3});
+        s.fill(c.r, 2);
+        EXPECT_EQ(rows(s), c.want);
+    }
+}
+
+TEST(Screen, GenerationGrowsWithEveryChangeOnly)
+{
+    Screen s({4, 4});
+    auto g = s.generation();
+    s.set({1, 1}, 3);
+    EXPECT_GT(s.generation(), g);
+    g = s.generation();
+    s.xor_at({1, 1}, 3);
+    EXPECT_GT(s.generation(), g);
+    g = s.generation();
+    s.fill({0, 0, 1, 1}, 4);
+    EXPECT_GT(s.generation(), g);
+    g = s.generation();
+    s.fill({5, 5, 6, 6}, 4);  // off the screen: no change
+    s.fill({2, 2, 1, 1}, 4);  // empty
+    EXPECT_EQ(s.generation(), g);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The host settings from the environment.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/settings.h"
+
+namespace {
+
+using platform::DisplayKind;
+using platform::Settings;
+
+std::vector<std::string> setting_names()
+{
+    std::vector<std::string> names = {"MENU_DISPLAY", "MENU_SCRIPT",    "MENU_TRACE",
+                                      "MENU_ADAPTER", "MENU_MOUSE",     "MENU_SHELL",
+                                      "MENU_SCALE",   "MENU_POLL_RATE", "MENU_FAR_HEAP"};
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        names.push_back(std::string("MENU_DRIVE_") + letter);
+    return names;
+}
+
+// Every setting unset for the test; the environment found is put back afterwards.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto& name : setting_names()) {
+            if (const char* v = std::getenv(name.c_str()))
+                saved_[name] = v;
+            ::unsetenv(name.c_str());
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& name : setting_names())
+            ::unsetenv(name.c_str());
+        for (const auto& [name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    static Settings load_with(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        for (const auto& [name, value] : values)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        Settings s = platform::load_settings();
+        for (const auto& [name, value] : values)
+            ::unsetenv(name.c_str());
+        return s;
+    }
+
+private:
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(SettingsTest, NothingSetGivesTheDefaults)
+{
+    Settings s = platform::load_settings();
+    EXPECT_EQ(s.display, DisplayKind::window);
+    EXPECT_EQ(s.script, "");
+    EXPECT_EQ(s.trace, "");
+    EXPECT_EQ(s.adapter, "vga");
+    EXPECT_TRUE(s.mouse);
+    EXPECT_EQ(s.shell, "/bin/sh");
+    for (int d = 0; d < 26; ++d)
+        EXPECT_EQ(s.drive_roots[d], d == 2 ? "/" : "") << "drive " << char('A' + d);
+    EXPECT_EQ(s.poll_rate, 21700);
+    EXPECT_EQ(s.scale, 0);
+    EXPECT_EQ(s.far_heap, -1);
+}
+
+struct GoodCase {
+    std::vector<std::pair<std::string, std::string>> values;
+    std::function<void(const Settings&)> check;
+};
+
+TEST_F(SettingsTest, ValuesOfTheirFormAreTaken)
+{
+    const GoodCase cases[] = {
+        {{{"MENU_DISPLAY", "window"}}, [](auto& s) { EXPECT_EQ(s.display, DisplayKind::window); }},
+        {{{"MENU_DISPLAY", "fullscreen"}},
+         [](auto& s) {
+             EXPECT_EQ(s.display, DisplayKind::fullscreen);
+             EXPECT_EQ(s.poll_rate, 21700);
+         }},
+        {{{"MENU_DISPLAY", "headless"}},
+         [](auto& s) {
+             EXPECT_EQ(s.display, DisplayKind::headless);
+             EXPECT_EQ(s.poll_rate, 0);
+         }},
+        {{{"MENU_DISPLAY", "headless"}, {"MENU_POLL_RATE", "500"}},
+         [](auto& s) { EXPECT_EQ(s.poll_rate, 500); }},
+        {{{"MENU_POLL_RATE", "0"}}, [](auto& s) { EXPECT_EQ(s.poll_rate, 0); }},
+        {{{"MENU_SCRIPT", "/tmp/steps"}}, [](auto& s) { EXPECT_EQ(s.script, "/tmp/steps"); }},
+        {{{"MENU_TRACE", "t.txt"}}, [](auto& s) { EXPECT_EQ(s.trace, "t.txt"); }},
+        {{{"MENU_ADAPTER", "ega"}}, [](auto& s) { EXPECT_EQ(s.adapter, "ega"); }},
+        {{{"MENU_ADAPTER", "hercules"}}, [](auto& s) { EXPECT_EQ(s.adapter, "hercules"); }},
+        {{{"MENU_MOUSE", "0"}}, [](auto& s) { EXPECT_FALSE(s.mouse); }},
+        {{{"MENU_MOUSE", "1"}}, [](auto& s) { EXPECT_TRUE(s.mouse); }},
+        {{{"MENU_SHELL", "/bin/bash"}}, [](auto& s) { EXPECT_EQ(s.shell, "/bin/bash"); }},
+        {{{"MENU_SHELL", ""}}, [](auto& s) { EXPECT_EQ(s.shell, "/bin/sh"); }},
+        {{{"MENU_DRIVE_D", "/srv/d"}, {"MENU_DRIVE_C", "/srv/c"}},
+         [](auto& s) {
+             EXPECT_EQ(s.drive_roots[3], "/srv/d");
+             EXPECT_EQ(s.drive_roots[2], "/srv/c");
+             EXPECT_EQ(s.drive_roots[0], "");
+         }},
+        {{{"MENU_DRIVE_C", ""}}, [](auto& s) { EXPECT_EQ(s.drive_roots[2], "/"); }},
+        {{{"MENU_DRIVE_Z", "rel"}}, [](auto& s) { EXPECT_EQ(s.drive_roots[25], "rel"); }},
+        {{{"MENU_SCALE", "1"}}, [](auto& s) { EXPECT_EQ(s.scale, 1); }},
+        {{{"MENU_SCALE", "3"}}, [](auto& s) { EXPECT_EQ(s.scale, 3); }},
+        {{{"MENU_SCALE", "007"}}, [](auto& s) { EXPECT_EQ(s.scale, 7); }},
+        {{{"MENU_FAR_HEAP", "0"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 0); }},
+        {{{"MENU_FAR_HEAP", "4096"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 4096); }},
+    };
+    for (const auto& c : cases) {
+        std::string given;
+        for (const auto& [name, value] : c.values)
+            given += name + "=\"" + value + "\" ";
+        SCOPED_TRACE(given);
+        c.check(load_with(c.values));
+    }
+}
+
+// A regular expression that matches text literally (ERE special characters bracketed).
+std::string literally(const std::string& text)
+{
+    std::string re;
+    for (char c : text) {
+        if (std::string_view(".[()*+?{}|$").find(c) != std::string_view::npos)
+            re += std::string("[") + c + "]";
+        else
+            re += c;
+    }
+    return re;
+}
+
+struct BadCase {
+    const char* name;
+    const char* value;
+    const char* accepted;
+};
+
+TEST_F(SettingsTest, AValueNotOfItsFormEndsWithStatus2NamingIt)
+{
+    const BadCase cases[] = {
+        {"MENU_DISPLAY", "tv", "one of window, fullscreen, headless"},
+        {"MENU_DISPLAY", "Window", "one of window, fullscreen, headless"},
+        {"MENU_DISPLAY", "headless ", "one of window, fullscreen, headless"},
+        {"MENU_MOUSE", "yes", "one of 1, 0"},
+        {"MENU_MOUSE", "2", "one of 1, 0"},
+        {"MENU_MOUSE", "01", "one of 1, 0"},
+        {"MENU_SCALE", "0", "a whole number of at least 1"},
+        {"MENU_SCALE", "-2", "a whole number of at least 1"},
+        {"MENU_SCALE", "+2", "a whole number of at least 1"},
+        {"MENU_SCALE", "2x", "a whole number of at least 1"},
+        {"MENU_SCALE", " 2", "a whole number of at least 1"},
+        {"MENU_SCALE", "1.5", "a whole number of at least 1"},
+        {"MENU_SCALE", "3000000000", "a whole number of at least 1"},
+        {"MENU_POLL_RATE", "-1", "a whole number of polls per second (0 or more)"},
+        {"MENU_POLL_RATE", "fast", "a whole number of polls per second (0 or more)"},
+        {"MENU_POLL_RATE", "99999999999999999999", "a whole number of polls per second (0 or more)"},
+        {"MENU_FAR_HEAP", "-1", "a whole number of bytes (0 or more)"},
+        {"MENU_FAR_HEAP", "64k", "a whole number of bytes (0 or more)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=\"" + c.value + "\"");
+        std::string message =
+            std::string("menu: ") + c.name + "=\"" + c.value + "\" is not " + c.accepted + "\n";
+        EXPECT_EXIT(load_with({{c.name, c.value}}), testing::ExitedWithCode(2),
+                    "^" + literally(message) + "$");
+    }
+}
+
+TEST_F(SettingsTest, AControlCharacterInABadValueIsShownEscaped)
+{
+    EXPECT_EXIT(load_with({{"MENU_MOUSE", "1\n"}}), testing::ExitedWithCode(2),
+                "MENU_MOUSE=\"1\\\\n\" is not one of 1, 0");
+}
+
+}  // namespace

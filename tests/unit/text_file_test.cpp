@@ -1,0 +1,288 @@
+// DOS text streams: CR and Ctrl-Z on reading, CR LF on writing, the DOS
+// open failures, and a file that is replaced only when all was written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "dos_fixture.h"
+#include "platform/dos.h"
+
+namespace {
+
+using dos_test::read_file;
+using dos_test::ScratchDir;
+using dos_test::write_file;
+
+std::string read_all(std::FILE* f)
+{
+    std::string text;
+    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+        text += static_cast<char>(c);
+    return text;
+}
+
+// The names in the directory, so that a test sees a temporary file left behind.
+std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t mode_of(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+class TextFileTest : public testing::Test {
+protected:
+    ScratchDir dir;
+    std::string file = dir / "menu.dat";
+};
+
+TEST_F(TextFileTest, ReadingDropsEveryCrAndEndsAtCtrlZ)
+{
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"7 1 15\r\nn n ,,,\r\n", "7 1 15\nn n ,,,\n"},
+        {"a\rb\r\r\nc\r", "ab\nc"},
+        {"lf only\nsecond\n", "lf only\nsecond\n"},
+        {"before\x1a after", "before"},
+        {"\x1a", ""},
+        {"one\r\x1a\r\ntwo\x1a", "one"},
+        {"", ""},
+        {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
+        {std::string(10000, 'x') + "\r\n" + std::string(5000, 'y'),
+         std::string(10000, 'x') + "\n" + std::string(5000, 'y')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 40)));
+        write_file(file, c.bytes);
+        std::FILE* f = dos::fopen(file.c_str(), "rt+");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(read_all(f), c.text);
+        EXPECT_EQ(std::fclose(f), 0);
+    }
+}
+
+TEST_F(TextFileTest, TheReadStreamServesTheScanFormats)
+{
+    write_file(file, "0 15 14\r\nn y Label,C:\\DIR,cmd,\r\n");
+    std::FILE* f = dos::fopen(file.c_str(), "rt+");
+    ASSERT_NE(f, nullptr);
+    int a = -1, b = -1, c = -1;
+    char wait[2], parameter[2];
+    EXPECT_EQ(std::fscanf(f, "%d %d %d\n", &a, &b, &c), 3);
+    EXPECT_EQ(std::fscanf(f, "%1s %1s ", wait, parameter), 2);
+    EXPECT_EQ(read_all(f), "Label,C:\\DIR,cmd,\n");
+    std::fclose(f);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 15);
+    EXPECT_EQ(c, 14);
+    EXPECT_STREQ(wait, "n");
+    EXPECT_STREQ(parameter, "y");
+}
+
+TEST_F(TextFileTest, WritingTurnsEachLineEndIntoCrLf)
+{
+    std::FILE* f = dos::fopen(file.c_str(), "wt+");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%d %d %d\n", 7, 1, 15);
+    std::fputs("\n\nno end", f);
+    std::string big(9000, 'z');
+    std::fprintf(f, "\n%s\n", big.c_str());
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(read_file(file), "7 1 15\r\n\r\n\r\nno end\r\n" + big + "\r\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"menu.dat"});
+}
+
+TEST_F(TextFileTest, WritingEmptiesAFileThatHeldMore)
+{
+    write_file(file, std::string(1000, 'o'));
+    std::FILE* f = dos::fopen(file.c_str(), "wt+");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\n", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(read_file(file), "new\r\n");
+}
+
+TEST_F(TextFileTest, TheFileTakesItsPlaceOnlyAtClose)
+{
+    write_file(file, "old\r\n");
+    std::FILE* f = dos::fopen(file.c_str(), "wt+");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\n", f);
+    std::fflush(f);
+    EXPECT_EQ(read_file(file), "old\r\n");
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(read_file(file), "new\r\n");
+}
+
+struct OpenFailure {
+    const char* what;
+    const char* mode;
+    std::function<std::string(const ScratchDir&)> prepare;  // gives the path to open
+    int error;
+};
+
+TEST_F(TextFileTest, OpeningFailsAsDosWould)
+{
+    const OpenFailure cases[] = {
+        {"read a missing file", "rt+", [](auto& d) { return d / "none.dat"; }, ENOENT},
+        {"read a read-only file", "rt+",
+         [](auto& d) {
+             write_file(d / "ro.dat", "7 1 15\r\n");
+             ::chmod((d / "ro.dat").c_str(), 0444);
+             return d / "ro.dat";
+         },
+         EACCES},
+        {"read a directory", "rt+", [](auto& d) { return d.path(); }, EISDIR},
+        {"read in a missing directory", "rt+", [](auto& d) { return d / "no/menu.dat"; }, ENOENT},
+        {"write in a missing directory", "wt+", [](auto& d) { return d / "no/menu.dat"; },
+         ENOENT},
+        {"write a read-only file", "wt+",
+         [](auto& d) {
+             write_file(d / "ro.dat", "old");
+             ::chmod((d / "ro.dat").c_str(), 0444);
+             return d / "ro.dat";
+         },
+         EACCES},
+        {"write a directory", "wt+", [](auto& d) { return d.path(); }, EISDIR},
+        {"a mode of another kind", "r", [](auto& d) { return d / "any"; }, EINVAL},
+        {"a binary mode", "wb", [](auto& d) { return d / "any"; }, EINVAL},
+        {"a drive that is not there", "rt+", [](auto&) { return std::string("Q:\\menu.dat"); },
+         ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir d;
+        std::string path = c.prepare(d);
+        auto before = names_in(d.path());
+        errno = 0;
+        EXPECT_EQ(dos::fopen(path.c_str(), c.mode), nullptr);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(names_in(d.path()), before);
+    }
+}
+
+TEST_F(TextFileTest, AReadOnlyFileIsLeftAsItWas)
+{
+    write_file(file, "old\r\n");
+    ::chmod(file.c_str(), 0444);
+    EXPECT_EQ(dos::fopen(file.c_str(), "wt+"), nullptr);
+    EXPECT_EQ(read_file(file), "old\r\n");
+    EXPECT_EQ(mode_of(file), 0444u);
+}
+
+TEST_F(TextFileTest, AFileWithSomeWriteBitIsWritable)
+{
+    write_file(file, "old\r\n");
+    ::chmod(file.c_str(), 0464);
+    std::FILE* f = dos::fopen(file.c_str(), "rt+");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+}
+
+TEST_F(TextFileTest, AReplacedFileKeepsItsPermissionBits)
+{
+    for (mode_t mode : {0600u, 0640u, 0664u, 0755u}) {
+        SCOPED_TRACE(mode);
+        write_file(file, "old\r\n");
+        ::chmod(file.c_str(), mode);
+        std::FILE* f = dos::fopen(file.c_str(), "wt+");
+        ASSERT_NE(f, nullptr);
+        std::fputs("new\n", f);
+        ASSERT_EQ(std::fclose(f), 0);
+        EXPECT_EQ(mode_of(file), mode);
+    }
+}
+
+TEST_F(TextFileTest, ANewFileGetsTheUsualModeOfTheUmask)
+{
+    mode_t old = ::umask(027);
+    std::FILE* f = dos::fopen(file.c_str(), "wt+");
+    ::umask(old);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(mode_of(file), 0640u);
+    EXPECT_EQ(read_file(file), "");
+}
+
+TEST_F(TextFileTest, ASymbolicLinkKeepsPointingAtTheReplacedFile)
+{
+    std::filesystem::create_directory(dir / "real");
+    std::string target = dir / "real/menu.dat";
+    write_file(target, "old\r\n");
+    std::filesystem::create_symlink("real/menu.dat", file);
+    std::FILE* f = dos::fopen(file.c_str(), "wt+");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new\n", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "real/menu.dat");
+    EXPECT_EQ(read_file(target), "new\r\n");
+    EXPECT_EQ(names_in(dir / "real"), std::vector<std::string>{"menu.dat"});
+}
+
+TEST_F(TextFileTest, AFailedWriteIsReportedByCloseAndTheOldFileStays)
+{
+    std::string old = "7 1 15\r\n" + std::string(200, 'o') + "\r\n";
+    write_file(file, old);
+    ::chmod(file.c_str(), 0640);
+    // A file-size limit stands for a full disk.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{100, 100};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::FILE* f = dos::fopen(file.c_str(), "wt+");
+            if (f == nullptr)
+                std::_Exit(10);
+            for (int i = 0; i < 100; ++i)
+                std::fprintf(f, "%d %s\n", i, "a line of the new file");
+            int closed = std::fclose(f);
+            std::fprintf(stderr, "fclose %d: %s\n", closed, std::strerror(errno));
+            std::_Exit(closed == EOF && errno == EFBIG ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "fclose -1: File too large");
+    EXPECT_EQ(read_file(file), old);
+    EXPECT_EQ(mode_of(file), 0640u);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"menu.dat"});
+}
+
+TEST_F(TextFileTest, DosPathsAreTranslated)
+{
+    dos_test::RuntimeGuard guard;
+    auto& roots = platform::runtime().settings.drive_roots;
+    roots = {};
+    roots[3] = dir.path();
+    platform::reset_drives();
+    std::FILE* f = dos::fopen("D:\\MENU.DAT", "wt+");
+    ASSERT_NE(f, nullptr);
+    std::fputs("x\n", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(read_file(dir / "MENU.DAT"), "x\r\n");
+    f = dos::fopen("d:/MENU.DAT", "rt+");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_all(f), "x\n");
+    std::fclose(f);
+}
+
+}  // namespace

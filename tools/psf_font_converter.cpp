@@ -1,0 +1,130 @@
+// Build tool: turns an 8 x 8 console font (PSF version 1, gzipped or not)
+// into the bitmap font's C++ data.
+//
+//   psf_font_converter FONT.psf[.gz] OUT.cpp
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+
+namespace {
+
+using gfx::fonts::bitmap::cell;
+using gfx::fonts::first_char;
+using gfx::fonts::last_char;
+
+std::vector<std::uint8_t> read_all(const char* path)
+{
+    gzFile in = gzopen(path, "rb");
+    if (!in)
+        throw std::runtime_error(std::string("cannot open ") + path);
+    std::vector<std::uint8_t> data;
+    std::uint8_t buffer[4096];
+    int n;
+    while ((n = gzread(in, buffer, sizeof buffer)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    const bool failed = n < 0;
+    gzclose(in);
+    if (failed)
+        throw std::runtime_error(std::string("cannot read ") + path);
+    return data;
+}
+
+struct Psf1 {
+    int glyph_count;
+    int height;
+    std::size_t glyph_offset;
+    std::map<unsigned, int> glyph_of_code;  // from the unicode table; empty without one
+};
+
+Psf1 parse(const std::vector<std::uint8_t>& d)
+{
+    constexpr std::uint8_t magic0 = 0x36, magic1 = 0x04;
+    constexpr std::uint8_t mode_512 = 0x01, mode_has_table = 0x02;
+    if (d.size() < 4 || d[0] != magic0 || d[1] != magic1)
+        throw std::runtime_error("not a version 1 PSF font");
+    Psf1 f{(d[2] & mode_512) ? 512 : 256, d[3], 4, {}};
+    const std::size_t table = f.glyph_offset + static_cast<std::size_t>(f.glyph_count * f.height);
+    if (d.size() < table)
+        throw std::runtime_error("font file too short for its glyphs");
+    if (!(d[2] & mode_has_table))
+        return f;
+    // One entry per glyph: its code points, then optional sequences after
+    // 0xFFFE (not single characters, skipped), ended by 0xFFFF.
+    int glyph = 0;
+    bool in_sequence = false;
+    for (std::size_t i = table; i + 1 < d.size() && glyph < f.glyph_count; i += 2) {
+        const unsigned code = d[i] | (d[i + 1] << 8);
+        if (code == 0xFFFF) {
+            ++glyph;
+            in_sequence = false;
+        } else if (code == 0xFFFE) {
+            in_sequence = true;
+        } else if (!in_sequence) {
+            f.glyph_of_code.emplace(code, glyph);
+        }
+    }
+    return f;
+}
+
+int glyph_index(const Psf1& f, unsigned code)
+{
+    const auto it = f.glyph_of_code.find(code);
+    const int glyph = f.glyph_of_code.empty() ? static_cast<int>(code)
+                      : it == f.glyph_of_code.end() ? -1
+                                                    : it->second;
+    if (glyph < 0 || glyph >= f.glyph_count)
+        throw std::runtime_error("the font has no glyph for character " + std::to_string(code));
+    return glyph;
+}
+
+void write(const char* out_path, const char* font_path, const std::vector<std::uint8_t>& d, const Psf1& f)
+{
+    std::ofstream out(out_path);
+    out << "// Made at build time by psf_font_converter from " << font_path << ".\n"
+        << "#include \"platform/fonts.h\"\n\n"
+        << "namespace gfx::fonts::bitmap {\n\n"
+        << "const std::array<Glyph, char_count> glyphs = {{\n";
+    for (int c = first_char; c <= last_char; ++c) {
+        const std::size_t at = f.glyph_offset + static_cast<std::size_t>(glyph_index(f, static_cast<unsigned>(c)) * f.height);
+        out << "    {{";
+        for (int row = 0; row < cell; ++row) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x", d[at + static_cast<std::size_t>(row)]);
+            out << (row ? ", " : "") << hex;
+        }
+        out << "}},  // " << c << "\n";
+    }
+    out << "}};\n\n}  // namespace gfx::fonts::bitmap\n";
+    if (!out)
+        throw std::runtime_error(std::string("cannot write ") + out_path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: psf_font_converter FONT.psf[.gz] OUT.cpp\n");
+        return 2;
+    }
+    try {
+        const auto data = read_all(argv[1]);
+        const Psf1 font = parse(data);
+        if (font.height != cell)
+            throw std::runtime_error("the font is " + std::to_string(font.height) + " rows high, not " +
+                                     std::to_string(cell));
+        write(argv[2], argv[1], data, font);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "psf_font_converter: %s: %s\n", argv[1], e.what());
+        return 1;
+    }
+    return 0;
+}
