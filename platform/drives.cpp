@@ -88,6 +88,23 @@ std::string walk(std::string base, std::string_view path, std::size_t floor)
     return base;
 }
 
+// 0 when the host path names a directory; else -1 with errno saying why.
+int check_directory(const std::string& directory)
+{
+    struct stat st {};
+    if (directory.empty()) {
+        errno = ENOENT;  // no such drive
+        return -1;
+    }
+    if (::stat(directory.c_str(), &st) != 0)
+        return -1;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void reset_drives()
@@ -151,15 +168,9 @@ int chdir(const char* path)
         if (result == 0)
             t.directories[t.current] = process_directory();
     } else {
-        struct stat st {};
-        if (directory.empty())
-            errno = ENOENT;  // no such drive
-        else if (::stat(directory.c_str(), &st) != 0)
-            ;  // errno says why
-        else if (!S_ISDIR(st.st_mode))
-            errno = ENOTDIR;
-        else
-            result = d == t.current ? ::chdir(directory.c_str()) : 0;
+        result = check_directory(directory);
+        if (result == 0 && d == t.current)
+            result = ::chdir(directory.c_str());
         if (result == 0)
             t.directories[d] = directory;
     }

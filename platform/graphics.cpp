@@ -29,14 +29,13 @@ enum Result : int {
     ok = 0,
     not_detected = -2,
     driver_not_found = -3,
+    invalid_driver = -4,
     font_not_found = -8,
     bad_argument = -11,
-    invalid_driver = -4,
     invalid_font = -13,
 };
 
 // Driver numbers, and the highest mode that detection chooses for each.
-constexpr int detect = 0;
 constexpr int ega_driver = 3;
 constexpr int vga_driver = 9;
 constexpr int small_font = 2;
@@ -81,7 +80,6 @@ struct Library {
     DrawingSettings set{};
     std::map<int, std::string> messages = {
         {ok, "No error"},
-        {-1, "Graphics not initialized"},
         {not_detected, "Graphics hardware not detected"},
         {driver_not_found, "Device driver file not found"},
         {invalid_driver, "Invalid device driver file"},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ int glyph_index(const Psf1& f, unsigned code)
 
 void write(const char* out_path, const char* font_path, const std::vector<std::uint8_t>& d, const Psf1& f)
 {
-    std::ofstream out(out_path);
+    std::ostringstream out;  // all of it made before the file is written
     out << "// Made at build time by psf_font_converter from " << font_path << ".\n"
         << "#include \"platform/fonts.h\"\n\n"
         << "namespace gfx::fonts::bitmap {\n\n"
@@ -103,7 +104,9 @@ void write(const char* out_path, const char* font_path, const std::vector<std::u
         out << "}},  // " << c << "\n";
     }
     out << "}};\n\n}  // namespace gfx::fonts::bitmap\n";
-    if (!out)
+    std::ofstream file(out_path);
+    file << out.str();
+    if (!file)
         throw std::runtime_error(std::string("cannot write ") + out_path);
 }
 

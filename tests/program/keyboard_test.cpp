@@ -1,5 +1,6 @@
 // The keyboard commands of the menu screen, the help panel and the screen
 // blanker, as a user sees them.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,8 +75,9 @@ TEST_F(KeyboardTest, OtherKeysChangeNothing)
 {
     std::string with_extra_line = default_menu_dat() + "extra\r\n";
     write_menu(with_extra_line);
-    RunResult r = run("snap before.txt\nmove 200 200\ntype abc\nkey enter\nkey f3\nkey home\nkey f10\n"
-                      "key delete\nkey 0 200\nkey ctrl-c\nsnap after.txt\nkey esc\n");
+    // Views show the pointer: it is back after every key.
+    RunResult r = run("move 200 200\nview before.txt\ntype abc\nkey enter\nkey f3\nkey home\nkey f10\n"
+                      "key delete\nkey 0 200\nkey ctrl-c\nview after.txt\nkey esc\n");
     EXPECT_EQ(r.status, 69) << r.err;
     EXPECT_TRUE(snapshot("after.txt") == snapshot("before.txt"));
     EXPECT_EQ(read_file(datfile()), with_extra_line) << "nothing was written";
@@ -89,6 +91,7 @@ struct InsertCase {
     const char* name;
     int x, y;
     bool saved;
+    friend void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InsertTest : public MenuTest, public ::testing::WithParamInterface<InsertCase> {};
@@ -140,10 +143,13 @@ void expect_blank(const Snapshot& s)
     EXPECT_GT(message, 500);
 }
 
-TEST_F(KeyboardTest, BlankerStartsAfter1300000PollsAndAnyKeyBringsTheMenuBack)
+TEST_F(KeyboardTest, BlankerStartsInThe1300000thPassAndAnyKeyBringsTheMenuBack)
 {
-    RunResult r = run("snap menu.txt\npolls 1300000\nsnap blank.txt\nkey space\nsnap back.txt\nkey esc\n");
+    // 1,299,999 passes go by with the menu shown; the next one blanks.
+    RunResult r = run("snap menu.txt\npolls 1299998\nsnap before.txt\npolls 1\nsnap blank.txt\n"
+                      "key space\nsnap back.txt\nkey esc\n");
     ASSERT_EQ(r.status, 69) << r.err;
+    EXPECT_TRUE(snapshot("before.txt") == snapshot("menu.txt"));
     expect_blank(snapshot("blank.txt"));
     EXPECT_TRUE(snapshot("back.txt") == snapshot("menu.txt"));
     EXPECT_GE(r.count("delay 200"), 1) << r.trace_text().substr(0, 2000);
@@ -181,6 +187,7 @@ TEST_F(KeyboardTest, PointerMovesDoNotEndTheBlankScreen)
 struct WakeCase {
     const char* name;
     std::string step;
+    friend void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WakeTest : public MenuTest, public ::testing::WithParamInterface<WakeCase> {};
@@ -188,7 +195,8 @@ class WakeTest : public MenuTest, public ::testing::WithParamInterface<WakeCase>
 TEST_P(WakeTest, KeyEndingTheBlankScreenHasNoOtherEffect)
 {
     write_menu(default_menu_dat());
-    RunResult r = run("snap menu.txt\npolls 1300000\n" + GetParam().step + "\nsnap woken.txt\nkey esc\n");
+    // Views show the pointer: the menu comes back with it.
+    RunResult r = run("view menu.txt\npolls 1300000\n" + GetParam().step + "\nview woken.txt\nkey esc\n");
     SCOPED_TRACE(GetParam().step);
     EXPECT_EQ(r.status, 69) << r.err;
     Snapshot woken = snapshot("woken.txt");

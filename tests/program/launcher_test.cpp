@@ -2,6 +2,7 @@
 // command interpreter in wait or overlay mode, the wait prompt, and the new
 // menu cycle that follows a waiting entry.
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ struct WaitingCase {
     const char* name;
     std::string cmnd;
     std::string output;  // the command's own output
+    friend void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitingEntryTest : public MenuTest, public ::testing::WithParamInterface<WaitingCase> {};
@@ -112,6 +114,7 @@ struct OverlayCase {
     std::string cmnd;
     int status;
     std::string output;
+    friend void PrintTo(const OverlayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OverlayEntryTest : public MenuTest, public ::testing::WithParamInterface<OverlayCase> {};
@@ -157,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, MissingShellTest, ::testing::Values("y", "n"));
 struct DriveCase {
     const char* name;
     std::string path;
+    friend void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DriveTest : public MenuTest, public ::testing::WithParamInterface<DriveCase> {};
@@ -185,6 +189,7 @@ struct MissingDirectoryCase {
     const char* name;
     std::string path;  // "%" stands for the scratch directory
     const char* setdisk;  // the expected setdisk line, or nullptr
+    friend void PrintTo(const MissingDirectoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MissingDirectoryTest : public MenuTest, public ::testing::WithParamInterface<MissingDirectoryCase> {};
@@ -205,10 +210,11 @@ TEST_P(MissingDirectoryTest, CommandStillRunsInTheDirectoryCurrentBefore)
     auto chdirs = r.lines_with("chdir");
     ASSERT_EQ(chdirs.size(), 1u) << r.trace_text();
     EXPECT_TRUE(chdirs[0].ends_with(" failed")) << chdirs[0];
-    if (c.setdisk != nullptr)
+    if (c.setdisk != nullptr) {
         EXPECT_TRUE(r.traced(c.setdisk)) << r.trace_text();
-    else
+    } else {
         EXPECT_EQ(r.count_prefix("setdisk"), 0) << r.trace_text();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Selection with the mouse: a press below the grid's top edge starts it, the
 // release point chooses the cell, and releases outside the 30 cells choose
 // nothing.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ struct SelectionCase {
     const char* name;
     std::string steps;
     int chosen;  // the entry whose command runs; -1 for none
+    friend void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Every ordinary entry is a waiting one that echoes its index, so stdout

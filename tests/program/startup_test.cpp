@@ -1,6 +1,7 @@
 // Start-up: the three failures of a menu cycle's start, the two ways out of
 // the menu itself, and where the data file is looked for.
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ TEST_F(StartupTest, PointerIsLimitedToTheGridAndItsStrips)
 struct ExitCellCase {
     const char* name;
     std::string steps;
+    friend void PrintTo(const ExitCellCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExitCellTest : public MenuTest, public ::testing::WithParamInterface<ExitCellCase> {};
@@ -119,6 +121,7 @@ struct MenuValueCase {
     std::string value;          // appended to the scratch directory's path; "" leaves MENU empty
     std::string expected;       // the data file's place, relative to the scratch directory
     bool complains = false;     // a message on standard error
+    friend void PrintTo(const MenuValueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuValueTest : public MenuTest, public ::testing::WithParamInterface<MenuValueCase> {};
@@ -138,8 +141,9 @@ TEST_P(MenuValueTest, DataFileIsCreatedWhereMenuSays)
     EXPECT_EQ(files, 1) << "one data file only";
     // Besides the report of the missing file that the default menu replaces.
     EXPECT_EQ(r.err.find("too long") != std::string::npos, c.complains) << r.err;
-    if (c.complains)
+    if (c.complains) {
         EXPECT_NE(r.err.find("MENU"), std::string::npos) << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,6 +161,7 @@ struct ProgramPathCase {
     const char* name;
     std::string program;   // where the binary is copied, relative to the scratch directory
     std::string expected;  // the data file's place, relative to the scratch directory
+    friend void PrintTo(const ProgramPathCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgramPathTest : public MenuTest, public ::testing::WithParamInterface<ProgramPathCase> {};

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/drives.h"
@@ -65,6 +67,16 @@ inline std::string current_directory()
 {
     char buffer[PATH_MAX];
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// A file-size limit stands for a full disk: writes beyond it fail with EFBIG.
+// For a death test's child only; the limit stays for the rest of the process.
+inline void limit_file_size(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // Puts back the settings, the drive table and the current directory.

@@ -65,24 +65,26 @@ TEST(FarMemory, ASizeBeyondTheHostIsRefused)
     EXPECT_EQ(farmalloc(~0ul - 8), nullptr);
 }
 
+// 0 when the first numbers are the fixed ones and all are within 0..32767.
+int check_sequence()
+{
+    const int first[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
+    for (int expected : first)
+        if (dos::rand() != expected)
+            return 1;
+    for (int i = 0; i < 100000; ++i) {
+        int r = dos::rand();
+        if (r < 0 || r > 32767)
+            return 2;
+    }
+    return 0;
+}
+
 TEST(Rand, GivesTheSameSequenceInEveryRun)
 {
     // A fresh process, so that no other test has drawn numbers first.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const int first[] = {16838, 5758, 10113, 17515, 31051, 5627, 23010, 7419, 16212, 4086};
-            for (int expected : first)
-                if (dos::rand() != expected)
-                    std::_Exit(1);
-            for (int i = 0; i < 100000; ++i) {
-                int r = dos::rand();
-                if (r < 0 || r > 32767)
-                    std::_Exit(2);
-            }
-            std::_Exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::_Exit(check_sequence()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

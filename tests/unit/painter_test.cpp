@@ -24,22 +24,31 @@ constexpr int background = 0;  // shows as COLORBG
 
 Rect shrunk(Rect r, int by) { return {r.left + by, r.top + by, r.right - by, r.bottom - by}; }
 
+// The screen's colour numbers as they stood when taken.
+struct Snapshot {
+    std::vector<std::uint8_t> pixels = runtime().screen->pixels();
+    int width = runtime().screen->size().width;
+    int at(Point p) const { return pixels[static_cast<std::size_t>(p.y * width + p.x)]; }
+};
+
 // The pixels of this colour within r, row by row.
-std::vector<Point> inked(Rect r, int colour)
+std::vector<Point> inked(const Snapshot& shot, Rect r, int colour)
 {
     std::vector<Point> out;
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x)
-            if (pixel(x, y) == colour)
+            if (shot.at({x, y}) == colour)
                 out.push_back({x, y});
     return out;
 }
 
+std::vector<Point> inked(Rect r, int colour) { return inked(Snapshot{}, r, colour); }
+
 // The smallest rectangle holding every pixel of this colour within r.
-Rect ink_box(Rect r, int colour)
+Rect ink_box(const Snapshot& shot, Rect r, int colour)
 {
     Rect box{r.right + 1, r.bottom + 1, r.left - 1, r.top - 1};
-    for (Point p : inked(r, colour)) {
+    for (Point p : inked(shot, r, colour)) {
         box.left = std::min(box.left, p.x);
         box.top = std::min(box.top, p.y);
         box.right = std::max(box.right, p.x);
@@ -84,6 +93,13 @@ std::vector<Point> reference_text(Rect r, Point at, const char* text, int font, 
 
 void set_label(int entry, const char* text) { std::strcpy(BOXES[entry].TEXT, text); }
 
+// The inside of an entry's cell, within its grid lines.
+Rect cell_inside(int entry)
+{
+    int column = entry % 6 + 1, row = entry / 6 + 2;
+    return shrunk({column * WIDTH, row * HEIGHT, (column + 1) * WIDTH, (row + 1) * HEIGHT}, 1);
+}
+
 // ---------------------------------------------------------------------------
 // The menu screen's layout, literally, for each screen.
 
@@ -126,13 +142,15 @@ const MenuLayout ega_layout{
     {539, 339},
 };
 
+void PrintTo(const MenuLayout& layout, std::ostream* os) { *os << layout.adapter << " layout"; }
+
 class MenuScreenLayout : public MenuScreenTest, public testing::WithParamInterface<MenuLayout> {
 protected:
     MenuScreenLayout() : MenuScreenTest(GetParam().adapter) {}
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenLayout, testing::Values(vga_layout, ega_layout),
-                         [](const auto& info) { return std::string(info.param.adapter); });
+                         [](const testing::TestParamInfo<MenuLayout>& p) { return std::string(p.param.adapter); });
 
 // Outside the text, the menu screen is exactly the two boxes and the grid
 // lines on the background.
@@ -178,9 +196,9 @@ TEST_P(MenuScreenLayout, TitleIsCentredInTheTitleBarInTheStrokedFontAtMagnificat
     std::strcpy(BOXES[29].PATH, "HOH");
     PAINTSCREEN();
     const Rect inside = shrunk(L.title.face, 1);
-    expect_centred(ink_box(inside, COLORFG), L.title_centre);
-    auto title = inked(inside, COLORFG);
-    EXPECT_EQ(title, reference_text(inside, L.title_centre, "HOH", 2, 0, {3, 1, 3, 1}, COLORFG));
+    const Snapshot painted;
+    expect_centred(ink_box(painted, inside, COLORFG), L.title_centre);
+    EXPECT_EQ(inked(painted, inside, COLORFG), reference_text(inside, L.title_centre, "HOH", 2, 0, {3, 1, 3, 1}, COLORFG));
 }
 
 TEST_P(MenuScreenLayout, EachLabelIsCentredInItsEntrysCellAtTheCellsMagnification)
@@ -189,25 +207,19 @@ TEST_P(MenuScreenLayout, EachLabelIsCentredInItsEntrysCellAtTheCellsMagnificatio
     for (int i = 0; i < 30; ++i)
         set_label(i, i % 2 ? "HH" : "OXO");
     PAINTSCREEN();
-    auto painted = runtime().screen->pixels();
+    const Snapshot painted;
 
     for (auto [entry, centre] : L.label_centres) {
         SCOPED_TRACE(testing::Message() << "entry " << entry);
-        int column = entry % 6 + 1, row = entry / 6 + 2;
-        Rect cell = shrunk({column * WIDTH, row * HEIGHT, (column + 1) * WIDTH, (row + 1) * HEIGHT}, 1);
-        expect_centred(ink_box(cell, COLORFG), centre);
+        expect_centred(ink_box(painted, cell_inside(entry), COLORFG), centre);
     }
     // Every label in its cell, drawn as outtextxy draws it at WIDTH/50 by HEIGHT/20.
     for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(testing::Message() << "entry " << i << " \"" << BOXES[i].TEXT << "\"");
         int column = i % 6 + 1, row = i / 6 + 2;
-        Rect cell = shrunk({column * WIDTH, row * HEIGHT, (column + 1) * WIDTH, (row + 1) * HEIGHT}, 1);
+        Rect cell = cell_inside(i);
         Point centre{column * WIDTH + WIDTH / 2, row * HEIGHT + HEIGHT / 2};
-        std::vector<Point> label;
-        for (int y = cell.top; y <= cell.bottom; ++y)
-            for (int x = cell.left; x <= cell.right; ++x)
-                if (painted[static_cast<std::size_t>(y * (X__MAX + 1) + x)] == COLORFG)
-                    label.push_back({x, y});
+        auto label = inked(painted, cell, COLORFG);
         EXPECT_FALSE(label.empty());
         EXPECT_EQ(label, reference_text(cell, centre, BOXES[i].TEXT, 2, 0, {WIDTH, 50, HEIGHT, 20}, COLORFG));
     }
@@ -217,7 +229,7 @@ TEST_P(MenuScreenLayout, VersionLineAndHelpHintAreCentredInTheBitmapFont)
 {
     const MenuLayout& L = GetParam();
     PAINTSCREEN();
-    auto painted = runtime().screen->pixels();
+    const Snapshot painted;
     struct Text {
         const char* text;
         Point centre;
@@ -226,13 +238,9 @@ TEST_P(MenuScreenLayout, VersionLineAndHelpHintAreCentredInTheBitmapFont)
         SCOPED_TRACE(t.text);
         // Half of the 10 rows between the two centres, either side.
         Rect area{t.centre.x - 80, t.centre.y - 5, t.centre.x + 80, t.centre.y + 4};
-        expect_centred(ink_box(area, COLORFG), t.centre);
-        std::vector<Point> text;
-        for (int y = area.top; y <= area.bottom; ++y)
-            for (int x = area.left; x <= area.right; ++x)
-                if (painted[static_cast<std::size_t>(y * (X__MAX + 1) + x)] == COLORFG)
-                    text.push_back({x, y});
-        EXPECT_EQ(text, reference_text(area, t.centre, t.text, 0, 1, {1, 1, 1, 1}, COLORFG));
+        expect_centred(ink_box(painted, area, COLORFG), t.centre);
+        EXPECT_EQ(inked(painted, area, COLORFG),
+                  reference_text(area, t.centre, t.text, 0, 1, {1, 1, 1, 1}, COLORFG));
     }
 }
 
@@ -412,11 +420,9 @@ TEST_F(Painter, AnEmptyLabelLeavesItsCellBlank)
     PAINTSCREEN();
     for (int entry : {7, 29}) {
         SCOPED_TRACE(entry);
-        int column = entry % 6 + 1, row = entry / 6 + 2;
-        expect_filled(shrunk({column * WIDTH, row * HEIGHT, (column + 1) * WIDTH, (row + 1) * HEIGHT}, 1),
-                      COLORFL, "empty cell");
+        expect_filled(cell_inside(entry), COLORFL, "empty cell");
     }
-    EXPECT_FALSE(inked(shrunk({3 * WIDTH, 3 * HEIGHT, 4 * WIDTH, 4 * HEIGHT}, 1), COLORFG).empty())
+    EXPECT_FALSE(inked(cell_inside(8), COLORFG).empty())
         << "entry 8, beside the empty entry 7, keeps its label";
 }
 

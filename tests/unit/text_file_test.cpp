@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "dos_fixture.h"
@@ -246,12 +244,9 @@ TEST_F(TextFileTest, AFailedWriteIsReportedByCloseAndTheOldFileStays)
     std::string old = "7 1 15\r\n" + std::string(200, 'o') + "\r\n";
     write_file(file, old);
     ::chmod(file.c_str(), 0640);
-    // A file-size limit stands for a full disk.
     EXPECT_EXIT(
         {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{100, 100};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+            dos_test::limit_file_size(100);
             std::FILE* f = dos::fopen(file.c_str(), "wt+");
             if (f == nullptr)
                 std::_Exit(10);

@@ -1,0 +1,106 @@
+// The graphics operations that a repaint of the menu screen is made of, on
+// a 640 x 480 screen with no display.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// Graphics open on the VGA adapter, without a display, started once.
+void open_graphics()
+{
+    if (platform::runtime().screen)
+        return;
+    platform::runtime().display.reset();
+    platform::runtime().settings.adapter = "vga";
+    registerfarbgidriver(EGAVGA_DRIVER_FAR);
+    registerfarbgifont(SMALL_FONT_FAR);
+    int driver = 0, mode = 0;
+    initgraph(&driver, &mode, "\\tc");
+}
+
+void BM_Clearviewport(benchmark::State& state)
+{
+    open_graphics();
+    for (auto _ : state)
+        clearviewport();
+}
+BENCHMARK(BM_Clearviewport);
+
+// The grid box's face.
+void BM_Bar(benchmark::State& state)
+{
+    open_graphics();
+    setfillstyle(1, 3);
+    for (auto _ : state)
+        bar(79, 118, 553, 413);
+}
+BENCHMARK(BM_Bar);
+
+// One horizontal and one vertical grid line.
+void BM_GridLines(benchmark::State& state)
+{
+    open_graphics();
+    setlinestyle(0, 0, 1);
+    setwritemode(0);
+    for (auto _ : state) {
+        line(79, 177, 553, 177);
+        line(158, 118, 158, 413);
+    }
+}
+BENCHMARK(BM_GridLines);
+
+// The double frame of a box.
+void BM_Rectangles(benchmark::State& state)
+{
+    open_graphics();
+    setlinestyle(0, 0, 1);
+    for (auto _ : state) {
+        rectangle(79, 118, 553, 413);
+        rectangle(77, 116, 555, 415);
+    }
+}
+BENCHMARK(BM_Rectangles);
+
+void stroked_text(benchmark::State& state, int multx, int divx, int multy, int divy, int x, int y, const char* text)
+{
+    open_graphics();
+    settextstyle(2, 0, 0);
+    setusercharsize(multx, divx, multy, divy);
+    settextjustify(1, 1);
+    for (auto _ : state)
+        outtextxy(x, y, text);
+}
+
+void BM_Label(benchmark::State& state) { stroked_text(state, 79, 50, 59, 20, 118, 147, "Compiler"); }
+BENCHMARK(BM_Label);
+
+void BM_Title(benchmark::State& state) { stroked_text(state, 3, 1, 3, 1, 319, 30, "Main Menu Title"); }
+BENCHMARK(BM_Title);
+
+void BM_BitmapText(benchmark::State& state)
+{
+    open_graphics();
+    settextstyle(0, 0, 1);
+    settextjustify(1, 1);
+    for (auto _ : state)
+        outtextxy(539, 469, "<F1> for help");
+}
+BENCHMARK(BM_BitmapText);
+
+// The flash of a chosen cell: save it and put it back inverted.
+void BM_InvertCell(benchmark::State& state)
+{
+    open_graphics();
+    std::vector<unsigned char> buffer(imagesize(0, 0, 79, 59));
+    for (auto _ : state) {
+        getimage(158, 177, 237, 236, buffer.data());
+        putimage(158, 177, buffer.data(), 4);
+    }
+}
+BENCHMARK(BM_InvertCell);
+
+}  // namespace

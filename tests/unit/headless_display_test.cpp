@@ -1,0 +1,395 @@
+// The headless display's timing of script steps, driven request by request
+// as the program's input services would call it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos_fixture.h"
+#include "platform/headless_display.h"
+#include "platform/runtime.h"
+
+namespace platform {
+namespace {
+
+constexpr auto mr = InputRequest::mouse_reading;
+constexpr auto kt = InputRequest::key_test;
+constexpr auto kr = InputRequest::key_read;
+constexpr auto mo = InputRequest::mouse_other;
+
+const char* name_of(InputRequest r)
+{
+    switch (r) {
+    case InputRequest::mouse_reading: return "mouse reading";
+    case InputRequest::key_test: return "key test";
+    case InputRequest::key_read: return "key read";
+    case InputRequest::mouse_other: return "mouse other";
+    }
+    return "?";
+}
+
+void clear_runtime()
+{
+    Runtime& rt = runtime();
+    rt.keys = {};
+    rt.pointer = {};
+    rt.overlay = {};
+    rt.screen.reset();
+    rt.background = 0;
+}
+
+class Headless : public testing::Test {
+protected:
+    void SetUp() override { clear_runtime(); }
+    void TearDown() override { clear_runtime(); }
+
+    HeadlessDisplay display_of(std::string_view text) const
+    {
+        auto parsed = script::parse(text);
+        EXPECT_TRUE(parsed.errors.empty()) << text;
+        return HeadlessDisplay(std::move(parsed.steps), dir.path());
+    }
+    // A 4 x 2 screen: pixel (1, 0) colour 10, the rest 0, shown on background 3.
+    static void small_screen()
+    {
+        runtime().screen = std::make_unique<gfx::Screen>(gfx::Size{4, 2});
+        runtime().screen->set({1, 0}, 10);
+        runtime().background = 3;
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+    std::vector<int> keys() const
+    {
+        return {runtime().keys.codes.begin(), runtime().keys.codes.end()};
+    }
+
+    dos_test::ScratchDir dir;
+};
+
+struct Expect {
+    InputRequest request;
+    std::size_t taken;       // steps taken after this request
+    gfx::Point position;
+};
+
+TEST_F(Headless, MouseStepIsSeenByAReadingBeforeTheNextIsTaken)
+{
+    auto d = display_of("move 10 20\nmove 30 40\nmove 50 60\n");
+    const Expect expected[] = {
+        {mr, 1, {10, 20}},  // taken, and seen by the reading that follows
+        {mo, 2, {30, 40}},
+        {mo, 2, {30, 40}},  // not yet seen: the third waits
+        {mr, 2, {30, 40}},  // this reading sees it
+        {kt, 3, {50, 60}},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("request " + std::to_string(i) + ": " + name_of(expected[i].request));
+        d.serve(expected[i].request);
+        EXPECT_EQ(d.steps_taken(), expected[i].taken);
+        EXPECT_EQ(runtime().pointer.position, expected[i].position);
+    }
+}
+
+TEST_F(Headless, ClickPressesAndReleasesEachForItsOwnReading)
+{
+    auto d = display_of("click 5 6\nmove 9 9\n");
+    d.serve(mr);
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{5, 6}));
+    EXPECT_EQ(runtime().pointer.held, 0u);
+    d.serve(kt);
+    EXPECT_EQ(runtime().pointer.held, left_button);
+    d.serve(mr);
+    EXPECT_EQ(runtime().pointer.take_reading(), left_button);
+    d.serve(kt);
+    EXPECT_EQ(runtime().pointer.held, 0u);
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{5, 6}));
+    EXPECT_EQ(runtime().pointer.releases[0].count, 1);
+}
+
+TEST_F(Headless, UpAloneReleasesEveryHeldButtonAndUpNamedOnlyThatOne)
+{
+    auto d = display_of("down left\ndown right\ndown middle\nup right\nup\n");
+    const unsigned held_after[] = {1, 3, 7, 5, 0};
+    for (unsigned held : held_after) {
+        d.serve(mr);
+        EXPECT_EQ(runtime().pointer.held, held) << "after step " << d.steps_taken();
+    }
+}
+
+TEST_F(Headless, KeyStepQueuesAtOnceAndLaterMouseStepsGoAhead)
+{
+    auto d = display_of("key f1\nmove 7 8\n");
+    d.serve(mr);
+    EXPECT_EQ(keys(), (std::vector<int>{0, 59}));
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{0, 0})) << "one step a request";
+    d.serve(kt);
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{7, 8}));
+    EXPECT_EQ(keys(), (std::vector<int>{0, 59})) << "the key still waits to be read";
+}
+
+TEST_F(Headless, KeyStepsComeOneARequest)
+{
+    auto d = display_of("type a\ntype bc\n");
+    d.serve(kt);
+    EXPECT_EQ(keys(), (std::vector<int>{'a'}));
+    d.serve(kt);
+    EXPECT_EQ(keys(), (std::vector<int>{'a', 'b', 'c'}));
+}
+
+TEST_F(Headless, MouseStepCountsAsSeenWhenTheProgramOnlyLooksAtKeys)
+{
+    // A key test loop with no mouse reading (the blanker's).
+    auto d = display_of("move 1 1\nmove 2 2\ntype a\n");
+    d.serve(kt);
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{1, 1}));
+    d.serve(kt);
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{2, 2}));
+    d.serve(kt);
+    EXPECT_EQ(keys(), (std::vector<int>{'a'}));
+}
+
+TEST_F(Headless, WaitingForAKeyTakesTheStepsUpToIt)
+{
+    auto d = display_of("move 1 1\ndown\npolls 1000000\ntype x\nmove 4 4\n");
+    int requests = 0;
+    while (runtime().keys.empty() && requests < 10) {
+        d.serve(kr);
+        ++requests;
+    }
+    EXPECT_EQ(keys(), (std::vector<int>{'x'}));
+    EXPECT_EQ(runtime().pointer.held, left_button);
+    EXPECT_EQ(runtime().pointer.position, (gfx::Point{1, 1})) << "the step after the key waits";
+}
+
+struct PollsCase {
+    const char* name;
+    unsigned long long n;
+    std::vector<InputRequest> pattern;  // one poll's requests, repeated
+    int key_at;                          // the request (from 1) that brings the key
+};
+
+class PollsStep : public Headless, public testing::WithParamInterface<PollsCase> {};
+
+TEST_P(PollsStep, LetsThatManyPollsGoBy)
+{
+    const auto& c = GetParam();
+    auto d = display_of("polls " + std::to_string(c.n) + "\ntype a\n");
+    int request = 0;
+    while (runtime().keys.empty() && request < 1000) {
+        d.serve(c.pattern[request % c.pattern.size()]);
+        ++request;
+    }
+    EXPECT_EQ(request, c.key_at);
+}
+
+const PollsCase polls_cases[] = {
+    // The menu's poll loop: a reading and a key test per pass. The key comes
+    // with the reading of pass N + 1, after N whole passes.
+    {"PollLoop3", 3, {mr, kt}, 7},
+    {"PollLoop1", 1, {mr, kt}, 3},
+    {"PollLoop0", 0, {mr, kt}, 1},
+    // A key test alone is a poll of its own.
+    {"KeyTests2", 2, {kt}, 3},
+    // Readings only (a release loop).
+    {"Readings4", 4, {mr}, 5},
+    // Other driver requests are no polls.
+    {"OtherRequestsDoNotCount", 2, {mr, mo, mo}, 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Headless, PollsStep, testing::ValuesIn(polls_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Headless, SnapWritesTheScreenAsShownInTheScriptsDirectory)
+{
+    dos_test::TraceFile trace(dir / "trace");
+    small_screen();
+    auto d = display_of("snap shot.txt\nkey esc\n");
+    d.open({4, 2});
+    d.serve(kt);
+    EXPECT_EQ(dos_test::read_file(dir / "shot.txt"), "3a33\n3333\n");
+    EXPECT_EQ(trace.text(), "snap \"shot.txt\"\n");
+    EXPECT_EQ(keys(), (std::vector<int>{27})) << "the step after the snap is taken too";
+}
+
+TEST_F(Headless, SnapWaitsForTheKeyboardQueueToEmpty)
+{
+    small_screen();
+    auto d = display_of("type a\nsnap s.txt\ntype b\n");
+    d.open({4, 2});
+    d.serve(mr);
+    d.serve(kt);
+    d.serve(mr);
+    EXPECT_FALSE(exists("s.txt"));
+    runtime().keys.pop();
+    d.serve(kt);
+    EXPECT_TRUE(exists("s.txt"));
+}
+
+TEST_F(Headless, SnapWaitsForTheLastMouseStepToBeSeen)
+{
+    small_screen();
+    auto d = display_of("move 1 1\nsnap s.txt\ntype b\n");
+    d.open({4, 2});
+    d.serve(mo);  // the move is taken here
+    d.serve(mo);
+    EXPECT_FALSE(exists("s.txt"));
+    d.serve(mr);  // ... and seen by this reading
+    EXPECT_FALSE(exists("s.txt"));
+    d.serve(mo);
+    EXPECT_TRUE(exists("s.txt"));
+}
+
+TEST_F(Headless, SnapWaitsForGraphicsToBeOpen)
+{
+    auto d = display_of("snap s.txt\ntype b\n");
+    small_screen();
+    d.serve(kt);  // never opened
+    EXPECT_FALSE(exists("s.txt"));
+    d.open({4, 2});
+    d.close();
+    d.serve(kt);
+    EXPECT_FALSE(exists("s.txt"));
+    d.open({4, 2});
+    d.serve(kt);
+    EXPECT_TRUE(exists("s.txt"));
+}
+
+TEST_F(Headless, ViewDrawsThePointerInAndSnapLeavesItOut)
+{
+    small_screen();
+    PointerOverlay& overlay = runtime().overlay;
+    overlay.visible = true;
+    overlay.position = {2, 1};
+    overlay.shape.screen_mask.fill(0xFFFF);
+    overlay.shape.cursor_mask[0] = 0x8000;  // inverts the hot spot's pixel only
+    auto d = display_of("snap s.txt\nview v.txt\ntype b\n");
+    d.open({4, 2});
+    d.serve(kt);
+    EXPECT_EQ(dos_test::read_file(dir / "s.txt"), "3a33\n3333\n");
+    EXPECT_EQ(dos_test::read_file(dir / "v.txt"), "3a33\n33f3\n");
+}
+
+TEST_F(Headless, SnapToAnAbsolutePathAndAPngName)
+{
+    dos_test::ScratchDir elsewhere;
+    small_screen();
+    auto d = display_of("snap " + (elsewhere / "a.txt") + "\nsnap b.png\ntype b\n");
+    d.open({4, 2});
+    d.serve(kt);
+    EXPECT_EQ(dos_test::read_file(elsewhere / "a.txt"), "3a33\n3333\n");
+    EXPECT_EQ(dos_test::read_file(dir / "b.png").substr(1, 3), "PNG");
+}
+
+TEST_F(Headless, SnapThatCannotBeWrittenIsReportedAndTheRunGoesOn)
+{
+    dos_test::TraceFile trace(dir / "trace");
+    small_screen();
+    auto d = display_of("snap no/such/dir/s.txt\ntype b\n");
+    d.open({4, 2});
+    testing::internal::CaptureStderr();
+    d.serve(kt);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("no/such/dir/s.txt"), std::string::npos) << err;
+    EXPECT_EQ(trace.text(), "") << "no snapshot was written";
+    EXPECT_EQ(keys(), (std::vector<int>{'b'}));
+}
+
+TEST_F(Headless, SleepOnlyAdvancesTheVirtualClock)
+{
+    auto d = display_of("");
+    d.sleep(200);
+    d.sleep(3000);
+    d.sleep(-5);
+    d.tone(80);
+    d.tone(0);
+    EXPECT_EQ(d.elapsed_ms(), 3200);
+}
+
+using HeadlessDeathTest = Headless;
+
+TEST_F(HeadlessDeathTest, NoScriptEndsTheRunAtTheFirstRequest)
+{
+    auto d = display_of("");
+    EXPECT_EXIT(d.serve(mr), testing::ExitedWithCode(3), "^input script exhausted\n$");
+}
+
+TEST_F(HeadlessDeathTest, RunEndsOnceTheLastMouseStepHasBeenSeen)
+{
+    auto d = display_of("move 1 1\n");
+    EXPECT_EXIT(
+        {
+            d.serve(mr);
+            std::fputs("after the reading\n", stderr);
+            d.serve(kt);
+        },
+        testing::ExitedWithCode(3), "after the reading\ninput script exhausted");
+}
+
+TEST_F(HeadlessDeathTest, RunEndsOnlyWhenTheQueuedKeysHaveBeenRead)
+{
+    auto d = display_of("type a\n");
+    EXPECT_EXIT(
+        {
+            d.serve(kt);
+            d.serve(kt);
+            std::fputs("key still queued\n", stderr);
+            runtime().keys.pop();
+            d.serve(kt);
+        },
+        testing::ExitedWithCode(3), "key still queued\ninput script exhausted");
+}
+
+TEST_F(HeadlessDeathTest, RunEndsRightAfterTheLastSnapshot)
+{
+    small_screen();
+    auto d = display_of("snap last.txt\n");
+    d.open({4, 2});
+    EXPECT_EXIT(d.serve(kt), testing::ExitedWithCode(3), "input script exhausted");
+    EXPECT_TRUE(exists("last.txt"));
+}
+
+TEST_F(HeadlessDeathTest, ProgramThatNeverReadsItsKeysIsEndedToo)
+{
+    auto d = display_of("type a\n");
+    EXPECT_EXIT(
+        {
+            for (long i = 0; i < HeadlessDisplay::stalled_request_limit + 10; ++i)
+                d.serve(mr);
+        },
+        testing::ExitedWithCode(3), "input script exhausted: the program leaves keys unread");
+}
+
+TEST_F(HeadlessDeathTest, MalformedScriptEndsWithStatus2NamingTheLine)
+{
+    dos_test::write_file(dir / "bad.script", "move 1 1\n\nkey nokey\nclick 1\n");
+    Settings s;
+    s.display = DisplayKind::headless;
+    s.script = dir / "bad.script";
+    EXPECT_EXIT(make_headless_display(s), testing::ExitedWithCode(2),
+                "line 3: unknown key \"nokey\"\n.*line 4: ");
+}
+
+TEST_F(HeadlessDeathTest, MissingScriptEndsWithStatus2)
+{
+    Settings s;
+    s.display = DisplayKind::headless;
+    s.script = dir / "missing.script";
+    EXPECT_EXIT(make_headless_display(s), testing::ExitedWithCode(2), "missing.script");
+}
+
+TEST_F(Headless, ScriptFileIsReadWholeAndSnapshotsGoBesideIt)
+{
+    dos_test::write_file(dir / "run.script", "# start\nsnap out.txt\ntype q\n");
+    Settings s;
+    s.display = DisplayKind::headless;
+    s.script = dir / "run.script";
+    auto d = make_display(s);
+    small_screen();
+    d->open({4, 2});
+    d->serve(kt);
+    EXPECT_TRUE(exists("out.txt"));
+    EXPECT_EQ(keys(), (std::vector<int>{'q'}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,116 @@
+// Host keys to DOS key codes, as the window puts them in the keyboard queue.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/sdl_keys.h"
+
+namespace platform {
+namespace {
+
+struct KeyCase {
+    const char* name;
+    SDL_Keycode sym;
+    SDL_Scancode scan;
+    Uint16 mod;
+    std::optional<DosKey> expected;
+};
+
+constexpr Uint16 none = KMOD_NONE;
+constexpr DosKey ordinary(int code) { return {false, code}; }
+constexpr DosKey extended(int code) { return {true, code}; }
+
+class KeyPress : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyPress, GivesItsDosCodes)
+{
+    const auto& c = GetParam();
+    SCOPED_TRACE(c.name);
+    auto got = dos_key_of(c.sym, c.scan, c.mod);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+        EXPECT_EQ(*got, *c.expected) << "extended " << got->extended << " code " << got->code;
+    }
+}
+
+const KeyCase key_cases[] = {
+    {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, none, ordinary(13)},
+    {"ShiftEnter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LSHIFT, ordinary(13)},
+    {"KeypadEnter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NUM, ordinary(13)},
+    {"Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, none, ordinary(27)},
+    {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, none, ordinary(8)},
+    {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, none, ordinary(9)},
+    {"CtrlA", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL, ordinary(1)},
+    {"CtrlC", SDLK_c, SDL_SCANCODE_C, KMOD_RCTRL, ordinary(3)},
+    {"CtrlShiftZ", SDLK_z, SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT, ordinary(26)},
+    // The layout's letter counts, not the key's place: Q on an AZERTY A key.
+    {"CtrlLayoutQ", SDLK_q, SDL_SCANCODE_A, KMOD_LCTRL, ordinary(17)},
+    {"F1", SDLK_F1, SDL_SCANCODE_F1, none, extended(59)},
+    {"F2", SDLK_F2, SDL_SCANCODE_F2, none, extended(60)},
+    {"F10", SDLK_F10, SDL_SCANCODE_F10, none, extended(68)},
+    {"F11", SDLK_F11, SDL_SCANCODE_F11, none, extended(133)},
+    {"F12", SDLK_F12, SDL_SCANCODE_F12, none, extended(134)},
+    {"Home", SDLK_HOME, SDL_SCANCODE_HOME, none, extended(71)},
+    {"Up", SDLK_UP, SDL_SCANCODE_UP, none, extended(72)},
+    {"PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, none, extended(73)},
+    {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, none, extended(75)},
+    {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, none, extended(77)},
+    {"End", SDLK_END, SDL_SCANCODE_END, none, extended(79)},
+    {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, none, extended(80)},
+    {"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, none, extended(81)},
+    {"Insert", SDLK_INSERT, SDL_SCANCODE_INSERT, none, extended(82)},
+    {"Delete", SDLK_DELETE, SDL_SCANCODE_DELETE, none, extended(83)},
+    {"ShiftF1", SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT, extended(59)},
+    // The keypad with Num Lock off: the same codes as the grey keys.
+    {"Keypad7", SDLK_KP_7, SDL_SCANCODE_KP_7, none, extended(71)},
+    {"Keypad8", SDLK_KP_8, SDL_SCANCODE_KP_8, none, extended(72)},
+    {"Keypad9", SDLK_KP_9, SDL_SCANCODE_KP_9, none, extended(73)},
+    {"Keypad4", SDLK_KP_4, SDL_SCANCODE_KP_4, none, extended(75)},
+    {"Keypad6", SDLK_KP_6, SDL_SCANCODE_KP_6, none, extended(77)},
+    {"Keypad1", SDLK_KP_1, SDL_SCANCODE_KP_1, none, extended(79)},
+    {"Keypad2", SDLK_KP_2, SDL_SCANCODE_KP_2, none, extended(80)},
+    {"Keypad3", SDLK_KP_3, SDL_SCANCODE_KP_3, none, extended(81)},
+    {"Keypad0", SDLK_KP_0, SDL_SCANCODE_KP_0, none, extended(82)},
+    {"KeypadPeriod", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none, extended(83)},
+    {"KeypadUpAsX11NamesIt", SDLK_UP, SDL_SCANCODE_KP_8, none, extended(72)},
+    // With Num Lock on the keypad types digits, which come as text.
+    {"Keypad8NumLock", SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, std::nullopt},
+    {"Keypad5", SDLK_KP_5, SDL_SCANCODE_KP_5, none, std::nullopt},
+    // Printable keys come as text, not as key presses.
+    {"LetterA", SDLK_a, SDL_SCANCODE_A, none, std::nullopt},
+    {"ShiftA", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, std::nullopt},
+    {"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, none, std::nullopt},
+    {"CtrlAltA", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT, std::nullopt},
+    {"Ctrl1", SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, std::nullopt},
+    // Keys without a DOS code.
+    {"Shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, std::nullopt},
+    {"F13", SDLK_F13, SDL_SCANCODE_F13, none, std::nullopt},
+    {"PrintScreen", SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, none, std::nullopt},
+    {"Menu", SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, none, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPress, testing::ValuesIn(key_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(TextInput, GivesItsPrintableAsciiCharacters)
+{
+    EXPECT_EQ(dos_codes_of_text("a"), (std::vector<int>{'a'}));
+    EXPECT_EQ(dos_codes_of_text("A~ "), (std::vector<int>{'A', '~', ' '}));
+    EXPECT_EQ(dos_codes_of_text("\xc3\xa9x\xe2\x82\xac"), (std::vector<int>{'x'})) << "é and € give nothing";
+    EXPECT_EQ(dos_codes_of_text("\x01\x7f\t"), (std::vector<int>{}));
+    EXPECT_EQ(dos_codes_of_text(""), (std::vector<int>{}));
+}
+
+TEST(FullscreenToggle, IsAltWithEnter)
+{
+    EXPECT_TRUE(is_fullscreen_toggle(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(is_fullscreen_toggle(SDLK_RETURN, KMOD_RALT | KMOD_NUM));
+    EXPECT_TRUE(is_fullscreen_toggle(SDLK_KP_ENTER, KMOD_LALT));
+    EXPECT_FALSE(is_fullscreen_toggle(SDLK_RETURN, KMOD_NONE));
+    EXPECT_FALSE(is_fullscreen_toggle(SDLK_RETURN, KMOD_LCTRL));
+    EXPECT_FALSE(is_fullscreen_toggle(SDLK_a, KMOD_LALT));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,84 @@
+// Where the window shows the screen, and which screen pixel a window point is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/window_layout.h"
+
+namespace platform {
+namespace {
+
+constexpr gfx::Size vga{640, 480};
+constexpr gfx::Size ega{640, 350};
+
+struct LayoutCase {
+    const char* name;
+    gfx::Size area;
+    gfx::Size screen;
+    gfx::Rect picture;
+};
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, PlacesThePicture)
+{
+    const auto& c = GetParam();
+    SCOPED_TRACE(c.name);
+    gfx::Rect r = picture_rect(c.area, c.screen);
+    EXPECT_EQ(r, c.picture) << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+}
+
+const LayoutCase layout_cases[] = {
+    {"Exact", {640, 480}, vga, {0, 0, 639, 479}},
+    {"Double", {1280, 960}, vga, {0, 0, 1279, 959}},
+    {"WideIsLetterboxed", {1920, 1080}, vga, {320, 60, 1599, 1019}},
+    {"TallIsLetterboxed", {700, 1000}, vga, {30, 260, 669, 739}},
+    {"JustShortOfDouble", {1279, 960}, vga, {319, 240, 958, 719}},
+    {"Ega", {1280, 700}, ega, {0, 0, 1279, 699}},
+    {"SmallerThanTheScreen", {320, 480}, vga, {0, 120, 319, 359}},
+    {"Empty", {0, 0}, vga, {0, 0, -1, -1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, Layout, testing::ValuesIn(layout_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(WindowLayout, FittingScaleIsTheLargestWholeNumberAndAtLeastOne)
+{
+    EXPECT_EQ(fitting_scale({1024, 768}, vga), 1);
+    EXPECT_EQ(fitting_scale({1920, 1040}, vga), 2);
+    EXPECT_EQ(fitting_scale({3840, 2160}, vga), 4);
+    EXPECT_EQ(fitting_scale({1920, 1080}, ega), 3);
+    EXPECT_EQ(fitting_scale({320, 200}, vga), 1);
+    EXPECT_EQ(fitting_scale({1024, 768}, {0, 0}), 1);
+}
+
+struct PointCase {
+    gfx::Point in_window;
+    gfx::Point on_screen;
+};
+
+TEST(WindowLayout, WindowPointsMapToScreenPixelsAtTheScale)
+{
+    const gfx::Rect picture = picture_rect({1920, 1080}, vga);  // scale 2 at (320, 60)
+    const PointCase cases[] = {
+        {{320, 60}, {0, 0}},        {{321, 61}, {0, 0}},       {{322, 62}, {1, 1}},
+        {{1599, 1019}, {639, 479}}, {{960, 540}, {320, 240}},  {{319, 59}, {-1, -1}},
+        {{0, 0}, {-160, -30}},      {{1919, 1079}, {799, 509}},
+    };
+    for (const auto& c : cases) {
+        gfx::Point p = screen_point(c.in_window, picture, vga);
+        EXPECT_EQ(p, c.on_screen) << "window " << c.in_window.x << "," << c.in_window.y << " gave "
+                                  << p.x << "," << p.y;
+    }
+}
+
+TEST(WindowLayout, ScaledDownPictureMapsBackOntoTheWholeScreen)
+{
+    const gfx::Rect picture = picture_rect({320, 240}, vga);
+    EXPECT_EQ(screen_point({0, 0}, picture, vga), (gfx::Point{0, 0}));
+    EXPECT_EQ(screen_point({319, 239}, picture, vga), (gfx::Point{638, 478}));
+    EXPECT_EQ(screen_point({5, 5}, gfx::Rect{}, vga), (gfx::Point{0, 0})) << "no picture";
+}
+
+}  // namespace
+}  // namespace platform
