@@ -22,8 +22,9 @@ using namespace std::chrono_literals;
 constexpr const char* window_title = "menu";
 constexpr int default_refresh_rate = 60;   // when the display does not tell its own
 constexpr auto pump_interval = 1ms;        // host events are taken in at least this often
-constexpr auto pace_slice = 10ms;          // polls this far ahead of their budget wait for it
+constexpr auto pace_slice = 20ms;          // polls this far ahead of their budget wait for it
 constexpr auto pace_lag = 50ms;            // polls further behind start a new budget
+constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
 constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
 constexpr auto closing_hold = 50ms;        // the last picture stays this long before the window hides
 constexpr int window_close_status = 69;    // closing the window ends the program as Esc does
@@ -58,7 +59,9 @@ public:
     explicit SdlDisplay(const Settings& settings)
         : fullscreen_(settings.display == DisplayKind::fullscreen),
           scale_(settings.scale),
-          poll_rate_(settings.poll_rate)
+          poll_rate_(settings.poll_rate),
+          check_every_(poll_rate_ > 0 ? static_cast<int>(std::clamp(poll_rate_ / 2000, 1L, 1000L))
+                                      : unpaced_check_every)
     {
     }
     ~SdlDisplay() override;
@@ -78,6 +81,7 @@ private:
     bool wait_events(Clock::time_point until, bool until_input);
     void wait_for_key();
     void pace(Clock::time_point now);
+    void restart_pacing(Clock::time_point now);
     bool changed() const;
     Clock::duration until_present_due(Clock::time_point now) const;
     void present_if_due();
@@ -106,7 +110,9 @@ private:
 
     PollCounter polls_;
     Clock::time_point pace_start_{};
-    long paced_polls_ = 0;  // polls since pace_start_
+    unsigned long long pace_from_ = 0;  // the poll count at pace_start_
+    int check_every_;                   // requests between looks at the clock
+    int requests_ = 0;                  // ... since the last look
 
     SquareWave speaker_;
 };
@@ -139,8 +145,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     SDL_SetWindowInputFocus(window_);
     open_ = true;
     stale_ = true;
-    pace_start_ = Clock::now();
-    paced_polls_ = 0;
+    restart_pacing(Clock::now());
     return std::nullopt;
 }
 
@@ -215,15 +220,21 @@ void SdlDisplay::close()
 
 void SdlDisplay::serve(InputRequest request)
 {
-    bool new_poll = polls_.count(request);
+    polls_.count(request);
+    if (request == InputRequest::key_read) {
+        wait_for_key();
+        return;
+    }
+    // The clock and the host's events cost more than a poll: look at them
+    // every few requests only.
+    if (++requests_ < check_every_)
+        return;
+    requests_ = 0;
     auto now = Clock::now();
     if (now - last_pump_ >= pump_interval)
         take_events();
     present_if_due();
-    if (request == InputRequest::key_read)
-        wait_for_key();
-    else if (new_poll)
-        pace(now);
+    pace(now);
 }
 
 void SdlDisplay::sleep(int ms)
@@ -238,21 +249,27 @@ void SdlDisplay::pace(Clock::time_point now)
 {
     if (poll_rate_ <= 0)
         return;
-    ++paced_polls_;
-    if (paced_polls_ >= poll_rate_) {
+    auto polls = static_cast<long long>(polls_.polls() - pace_from_);
+    while (polls >= poll_rate_) {
         pace_start_ += 1s;
-        paced_polls_ -= poll_rate_;
+        pace_from_ += static_cast<unsigned long long>(poll_rate_);
+        polls -= poll_rate_;
     }
     auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                 static_cast<double>(paced_polls_) / static_cast<double>(poll_rate_)));
+                                 static_cast<double>(polls) / static_cast<double>(poll_rate_)));
     if (now > due + pace_lag) {
         // Behind (the program was busy, or waited for a key): no catching up.
-        pace_start_ = now;
-        paced_polls_ = 0;
+        restart_pacing(now);
         return;
     }
     if (due - now >= pace_slice)
         wait_events(due, true);
+}
+
+void SdlDisplay::restart_pacing(Clock::time_point now)
+{
+    pace_start_ = now;
+    pace_from_ = polls_.polls();
 }
 
 void SdlDisplay::wait_for_key()
@@ -274,7 +291,9 @@ bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
         if (changed())
             wait = std::min(wait, until_present_due(now));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, whole_ms(wait)) != 0) {
+        int got = SDL_WaitEventTimeout(&e, whole_ms(wait));
+        last_pump_ = Clock::now();
+        if (got != 0) {
             bool input = handle(e);
             input = take_events() || input;
             if (input && until_input)

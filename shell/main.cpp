@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "colors/colors.h"
 #include "files/files.h"
@@ -13,78 +12,16 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
+#include "shell/datfile.h"
 #include "shell/menu.h"
-
-static const char DATNAME[] = "menu.dat";
-
-static bool IS_SEPARATOR(char C)
-{
-    return C == '\\' || C == '/';
-}
-
-// The index of the nearest separator at or before FROM, or -1.
-static int SEPARATOR_BEFORE(const char* STRG, int FROM)
-{
-    while (FROM >= 0 && !IS_SEPARATOR(STRG[FROM]))
-        FROM--;
-    return FROM;
-}
-
-// True when a prefix of LEN characters leaves room for the file name in
-// DATFILE; otherwise says so and leaves DATFILE empty, so that the data file
-// is looked for in the current directory.
-static bool ROOM_FOR_NAME(size_t LEN, const char* WHAT)
-{
-    if (LEN + strlen(DATNAME) < sizeof DATFILE)
-        return true;
-    fprintf(stderr, "menu: %s is too long for the data file path; using %s in the current directory\n",
-            WHAT, DATNAME);
-    DATFILE[0] = 0;
-    return false;
-}
-
-// DATFILE = the directory part of the program's path, separator included.
-// The first '.' from index 1 on decides: the cut comes after the nearest
-// separator in front of it. A path without such a dot, or without a
-// separator in front of it, is cut after its last separator; a path without
-// any separator leaves DATFILE empty.
-static void PROGRAM_DIRECTORY(const char* PROG)
-{
-    int LEN, DOT, SEP;
-
-    DATFILE[0] = 0;
-    if (!ROOM_FOR_NAME(strlen(PROG), "the program's path"))
-        return;
-    strcpy(DATFILE, PROG);
-    LEN = (int)strlen(DATFILE);
-    DOT = 1;
-    while (DOT < LEN && DATFILE[DOT] != '.')
-        DOT++;
-    SEP = DOT < LEN ? SEPARATOR_BEFORE(DATFILE, DOT) : -1;
-    if (SEP < 0)
-        SEP = SEPARATOR_BEFORE(DATFILE, LEN - 1);
-    DATFILE[SEP + 1] = 0;
-}
 
 int main(int ARGC, char* ARGV[])
 {
     int k, MODE, J;
-    const char* MENU_VALUE;
     BOXTYPE* BOX;
 
     platform::start_runtime(ARGC, ARGV);
-
-    // The data file: MENU used unchanged as its prefix (a directory needs its
-    // trailing separator), else the program's directory.
-    MENU_VALUE = getenv("MENU");
-    if (MENU_VALUE != nullptr) {
-        DATFILE[0] = 0;
-        if (ROOM_FOR_NAME(strlen(MENU_VALUE), "MENU"))
-            strcpy(DATFILE, MENU_VALUE);
-    } else {
-        PROGRAM_DIRECTORY(ARGC > 0 && ARGV[0] != nullptr ? ARGV[0] : "");
-    }
-    strcat(DATFILE, DATNAME);
+    SET_DATFILE(getenv("MENU"), ARGC > 0 && ARGV[0] != nullptr ? ARGV[0] : "");
 
     for (;;) {
         INITGR();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -27,30 +28,41 @@ TEST_F(StartupTest, GraphicsErrorIsPrintedAndEndsWith69BeforeGraphicsOpens)
     EXPECT_FALSE(fs::exists(datfile())) << "the data file is read only after the mouse start-up";
 }
 
-TEST_F(StartupTest, MissingMouseDriverShowsForOneSecondThenClosesGraphics)
+// The two failures after graphics has started: a message, a second's wait,
+// then graphics closed and status 69.
+struct FailureCase {
+    const char* name;
+    std::pair<std::string, std::string> setting;
+    std::string out;          // standard output
+    std::string not_reached;  // the start of a trace line that must not appear
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StartupFailureTest : public MenuTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartupFailureTest, WaitsOneSecondThenClosesGraphicsAndEndsWith69)
 {
-    RunResult r = run("key esc\n", {.env = {{"MENU_MOUSE", "0"}}});
+    const FailureCase& c = GetParam();
+    RunResult r = run("key esc\n", {.env = {c.setting}});
+    SCOPED_TRACE(c.setting.first + "=" + c.setting.second);
     EXPECT_EQ(r.status, 69);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, c.out);
     int open = r.find("graphics open 640 480");
     int wait = r.find("delay 1000", open);
     int close = r.find("graphics close", wait);
     EXPECT_TRUE(open >= 0 && wait > open && close > wait) << r.trace_text();
-    EXPECT_EQ(r.count_prefix("mouse xlimit"), 0) << r.trace_text();
-    EXPECT_FALSE(fs::exists(datfile()));
+    EXPECT_EQ(r.count_prefix(c.not_reached), 0) << r.trace_text();
+    EXPECT_FALSE(fs::exists(datfile())) << "the data file is read only after the mouse start-up";
 }
 
-TEST_F(StartupTest, NoMemoryForTheCellImageSaysSoThenClosesGraphics)
-{
-    RunResult r = run("key esc\n", {.env = {{"MENU_FAR_HEAP", "0"}}});
-    EXPECT_EQ(r.status, 69);
-    EXPECT_EQ(r.out, "Not enough memory\n");
-    int open = r.find("graphics open 640 480");
-    int wait = r.find("delay 1000", open);
-    int close = r.find("graphics close", wait);
-    EXPECT_TRUE(open >= 0 && wait > open && close > wait) << r.trace_text();
-    EXPECT_EQ(r.count("mouse reset"), 0) << "the mouse starts after the buffer\n" << r.trace_text();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StartupFailureTest,
+    ::testing::Values(
+        // The message is drawn on the graphics screen, not written.
+        FailureCase{"NoMouseDriver", {"MENU_MOUSE", "0"}, "", "mouse xlimit"},
+        // The buffer comes before the mouse start-up.
+        FailureCase{"NoMemoryForTheCellImage", {"MENU_FAR_HEAP", "0"}, "Not enough memory\n", "mouse reset"}),
+    CaseName());
 
 TEST_F(StartupTest, EscEndsWith69AndLeavesGraphicsOpen)
 {

@@ -1,0 +1,71 @@
+// The speaker's square wave, recorded through SDL's disk audio driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "dos_fixture.h"
+#include "platform/square_wave.h"
+
+namespace platform {
+namespace {
+
+// The samples written while the wave played for a while, then fell silent.
+std::vector<Sint16> recorded(const std::string& file, int hz)
+{
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
+    {
+        SquareWave wave;
+        wave.play(hz);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        wave.play(0);
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    std::string bytes = dos_test::read_file(file);
+    std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(Sint16));
+    return samples;
+}
+
+TEST(SquareWave, PlaysAToneOfTheFrequencyGiven)
+{
+    dos_test::ScratchDir dir;
+    // 441 Hz at 44100 samples a second: 50 samples high, 50 low.
+    auto samples = recorded(dir / "wave.raw", 441);
+    ASSERT_GE(samples.size(), 1000u) << "the disk driver wrote too little";
+    int first_edge = -1;
+    for (std::size_t i = 1; i < samples.size() && first_edge < 0; ++i)
+        if (samples[i] != samples[i - 1])
+            first_edge = static_cast<int>(i);
+    ASSERT_GE(first_edge, 0) << "no edge in the wave";
+    for (int i = first_edge; i + 100 < 1000; ++i) {
+        ASSERT_NE(samples[i], 0) << "sample " << i;
+        ASSERT_EQ(samples[i], static_cast<Sint16>(-samples[i + 50])) << "half a period after sample " << i;
+        ASSERT_EQ(samples[i], samples[i + 100]) << "a period after sample " << i;
+    }
+}
+
+TEST(SquareWave, SilenceWithoutAToneAndWithoutADevice)
+{
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SquareWave wave;
+        wave.play(80);  // no device: nothing happens
+        wave.play(0);
+        wave.play(-3);
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,301 @@
+// The SDL2 window under a private Xvfb, driven with xdotool as a user would:
+// keys become DOS codes, the pointer's place becomes screen pixels at the
+// window's scale, the picture shows the screen, and closing ends the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "xvfb.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr gfx::Size vga{640, 480};
+constexpr int scale = 2;
+
+void clear_input()
+{
+    Runtime& rt = runtime();
+    rt.keys = {};
+    rt.pointer = {};
+    rt.overlay = {};
+    rt.background = 0;
+}
+
+std::string hex(std::uint32_t rgb)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", rgb);
+    return text;
+}
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!xvfb.running())
+            GTEST_SKIP() << xvfb.problem();
+        clear_input();
+        Settings s;
+        s.display = DisplayKind::window;
+        s.scale = scale;
+        s.poll_rate = 21700;
+        display = make_display(s);
+        runtime().screen = std::make_unique<gfx::Screen>(vga);
+        auto error = display->open(vga);
+        ASSERT_FALSE(error) << *error;
+        window = window_test::find_window("menu");
+        ASSERT_NE(window, 0u) << "no window titled \"menu\"";
+    }
+    void TearDown() override
+    {
+        display.reset();
+        runtime().screen.reset();
+        clear_input();
+    }
+
+    // Polls as the menu's loop does (a reading, then a key test) until done()
+    // holds or the limit has passed; whether done() came to hold.
+    template <typename Done>
+    bool poll_until(Done done, std::chrono::milliseconds limit = 5s)
+    {
+        auto deadline = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() >= deadline)
+                return false;
+            display->serve(InputRequest::mouse_reading);
+            display->serve(InputRequest::key_test);
+        }
+        return true;
+    }
+    void poll_for(std::chrono::milliseconds time)
+    {
+        poll_until([] { return false; }, time);
+    }
+    std::vector<int> keys() const
+    {
+        return {runtime().keys.codes.begin(), runtime().keys.codes.end()};
+    }
+    // The codes that this xdotool key command puts in the queue.
+    std::vector<int> codes_of(const std::vector<std::string>& xdotool_args, std::size_t expected)
+    {
+        runtime().keys = {};
+        EXPECT_TRUE(window_test::xdotool(xdotool_args));
+        poll_until([&] { return runtime().keys.codes.size() >= expected; });
+        poll_for(30ms);  // and nothing more
+        return keys();
+    }
+    gfx::Point pointer_after_move(int x, int y)
+    {
+        EXPECT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window),
+                                          std::to_string(x), std::to_string(y)}));
+        poll_for(100ms);
+        return runtime().pointer.position;
+    }
+    // Lets the display present what the screen holds now.
+    void show() { poll_for(100ms); }
+
+    window_test::Xvfb xvfb{"1600x1200x24"};
+    std::unique_ptr<Display> display;
+    unsigned long window = 0;
+};
+
+struct KeyCase {
+    const char* keysym;
+    std::vector<int> codes;
+};
+
+TEST_F(Window, KeysGiveTheirDosCodes)
+{
+    const KeyCase cases[] = {
+        {"Return", {13}},     {"KP_Enter", {13}},   {"Escape", {27}},     {"BackSpace", {8}},
+        {"Tab", {9}},         {"ctrl+a", {1}},      {"ctrl+c", {3}},      {"ctrl+z", {26}},
+        {"F1", {0, 59}},      {"F2", {0, 60}},      {"F10", {0, 68}},     {"F11", {0, 133}},
+        {"F12", {0, 134}},    {"Home", {0, 71}},    {"Up", {0, 72}},      {"Prior", {0, 73}},
+        {"Left", {0, 75}},    {"Right", {0, 77}},   {"End", {0, 79}},     {"Down", {0, 80}},
+        {"Next", {0, 81}},    {"Insert", {0, 82}},  {"Delete", {0, 83}},  {"KP_Up", {0, 72}},
+        {"KP_Home", {0, 71}}, {"KP_Delete", {0, 83}}, {"a", {'a'}},       {"shift+a", {'A'}},
+        {"space", {' '}},     {"asciitilde", {'~'}}, {"Shift_L", {}},     {"Print", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        EXPECT_EQ(codes_of({"key", c.keysym}, c.codes.size()), c.codes);
+    }
+}
+
+TEST_F(Window, TypedTextGivesOneCodeACharacter)
+{
+    EXPECT_EQ(codes_of({"type", "--delay", "20", "Menu 1.14!"}, 10),
+              (std::vector<int>{'M', 'e', 'n', 'u', ' ', '1', '.', '1', '4', '!'}));
+}
+
+TEST_F(Window, AltEnterSwitchesTheScreenAndIsNoKey)
+{
+    EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
+    EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
+    EXPECT_EQ(codes_of({"key", "Return"}, 1), std::vector<int>{13});
+}
+
+TEST_F(Window, PointerPlaceIsScaledToScreenPixels)
+{
+    const struct {
+        int x, y;
+        gfx::Point expected;
+    } cases[] = {
+        {200, 100, {100, 50}}, {0, 0, {0, 0}}, {1279, 959, {639, 479}}, {641, 3, {320, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("window " + std::to_string(c.x) + "," + std::to_string(c.y));
+        gfx::Point p = pointer_after_move(c.x, c.y);
+        EXPECT_EQ(p, c.expected) << "gave " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(Window, ButtonsPressAndRelease)
+{
+    pointer_after_move(100, 200);
+    const struct {
+        const char* button;
+        int index;
+        unsigned bit;
+    } cases[] = {{"1", 0, left_button}, {"3", 1, right_button}, {"2", 2, middle_button}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("button ") + c.button);
+        PointerInput& p = runtime().pointer;
+        int presses = p.presses[c.index].count;
+        ASSERT_TRUE(window_test::xdotool({"mousedown", c.button}));
+        EXPECT_TRUE(poll_until([&] { return (p.held & c.bit) != 0; }));
+        EXPECT_EQ(p.presses[c.index].count, presses + 1);
+        EXPECT_EQ(p.presses[c.index].last_at, (gfx::Point{50, 100}));
+        ASSERT_TRUE(window_test::xdotool({"mouseup", c.button}));
+        EXPECT_TRUE(poll_until([&] { return p.held == 0; }));
+        EXPECT_EQ(p.releases[c.index].count, presses + 1);
+    }
+}
+
+TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
+{
+    gfx::Screen& screen = *runtime().screen;
+    screen.fill(screen.bounds(), 1);
+    screen.set({10, 10}, 14);
+    screen.set({0, 479}, 0);
+    runtime().background = 4;
+    ++runtime().background_generation;
+    show();
+    const struct {
+        int x, y;
+        std::uint32_t rgb;
+    } cases[] = {
+        {20, 20, 0xFFFF55}, {21, 21, 0xFFFF55}, {19, 20, 0x0000AA}, {22, 21, 0x0000AA},
+        {0, 0, 0x0000AA},   {1279, 959, 0x0000AA}, {1, 959, 0xAA0000},  // colour 0 as the background
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hex(window_test::window_pixel(window, c.x, c.y)), hex(c.rgb))
+            << "window pixel " << c.x << "," << c.y;
+}
+
+TEST_F(Window, PointerIsDrawnOverThePicture)
+{
+    runtime().screen->fill(runtime().screen->bounds(), 1);
+    PointerOverlay& overlay = runtime().overlay;
+    overlay.shape.screen_mask.fill(0xFFFF);
+    overlay.shape.cursor_mask[0] = 0x8000;  // inverts the hot spot's pixel
+    overlay.position = {100, 100};
+    overlay.visible = true;
+    ++overlay.generation;
+    show();
+    EXPECT_EQ(hex(window_test::window_pixel(window, 200, 200)), hex(0xFFFF55)) << "colour 1 inverted";
+    EXPECT_EQ(hex(window_test::window_pixel(window, 202, 200)), hex(0x0000AA));
+    overlay.visible = false;
+    ++overlay.generation;
+    show();
+    EXPECT_EQ(hex(window_test::window_pixel(window, 200, 200)), hex(0x0000AA));
+}
+
+TEST_F(Window, ResizedWindowKeepsAWholeScaleCentred)
+{
+    runtime().screen->fill(runtime().screen->bounds(), 2);
+    ASSERT_TRUE(window_test::xdotool({"windowsize", std::to_string(window), "1500", "1000"}));
+    show();
+    // Scale 2 (1280 x 960) centred: from (110, 20).
+    EXPECT_EQ(pointer_after_move(110 + 2 * 10, 20 + 2 * 30), (gfx::Point{10, 30}));
+    EXPECT_EQ(hex(window_test::window_pixel(window, 110, 20)), hex(0x00AA00));
+    EXPECT_EQ(hex(window_test::window_pixel(window, 109, 500)), hex(0x000000)) << "letterbox";
+    EXPECT_EQ(hex(window_test::window_pixel(window, 1390, 500)), hex(0x000000)) << "letterbox";
+}
+
+TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
+{
+    display->close();
+    EXPECT_EQ(window_test::find_window("menu", 0ms), 0u) << "hidden";
+    EXPECT_TRUE(display->open(vga) == std::nullopt);
+    EXPECT_EQ(window_test::find_window("menu"), window) << "the same window again";
+    auto focus = window_test::run_command({"xdotool", "getwindowfocus"});
+    EXPECT_EQ(std::strtoul(focus.out.c_str(), nullptr, 10), window);
+    EXPECT_EQ(codes_of({"key", "F1"}, 2), (std::vector<int>{0, 59}));
+}
+
+TEST_F(Window, KeyReadWaitsForAKey)
+{
+    pid_t typist = window_test::start_command({"sh", "-c", "sleep 0.3; xdotool key F2"});
+    display->serve(InputRequest::key_read);
+    EXPECT_EQ(keys(), (std::vector<int>{0, 60}));
+    EXPECT_EQ(window_test::wait_for(typist), 0);
+}
+
+TEST_F(Window, SleepKeepsTakingInput)
+{
+    pid_t typist = window_test::start_command({"sh", "-c", "sleep 0.1; xdotool key Tab"});
+    display->sleep(800);
+    EXPECT_EQ(window_test::wait_for(typist), 0);
+    EXPECT_EQ(keys(), std::vector<int>{9});
+}
+
+TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
+{
+    display->tone(80);
+    display->sleep(50);
+    display->tone(0);
+    SUCCEED();
+}
+
+using WindowDeathTest = Window;
+
+TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            window_test::request_close(window);
+            poll_for(5s);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(69), "");
+}
+
+TEST(WindowWithoutDisplayDeathTest, OpenGivesTheHostsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", ":4095", 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            Settings s;
+            auto d = make_display(s);
+            auto error = d->open(vga);
+            std::fprintf(stderr, "message: %s\n", error ? error->c_str() : "none");
+            std::exit(error && !error->empty() ? 7 : 0);
+        },
+        testing::ExitedWithCode(7), "message: .+");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,242 @@
+#include "xvfb.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace window_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto xvfb_start_limit = 10s;
+
+std::vector<char*> argv_of(const std::vector<std::string>& args)
+{
+    std::vector<char*> out;
+    for (const auto& a : args)
+        out.push_back(const_cast<char*>(a.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+// The full path of a program on PATH, or "".
+std::string on_path(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+int status_of(int wait_status)
+{
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+}  // namespace
+
+Xvfb::Xvfb(const std::string& screen)
+{
+    std::string xvfb_path = on_path("Xvfb");
+    if (xvfb_path.empty()) {
+        problem_ = "Xvfb is not installed (Debian package xvfb)";
+        return;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        problem_ = std::string("pipe: ") + std::strerror(errno);
+        return;
+    }
+    // -displayfd: the server picks a free display number and writes it
+    // there once it accepts connections.
+    std::vector<std::string> args = {xvfb_path, "-displayfd", "3", "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
+    auto argv = argv_of(args);
+    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // The server goes with this process, however it ends (a test may end
+        // through exit), and holds none of its descriptors but the pipe.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (fds[1] == 3)
+            ::fcntl(3, F_SETFD, 0);
+        else
+            ::dup2(fds[1], 3);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        ::close_range(4, ~0u, 0);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (quiet >= 0)
+        ::close(quiet);
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        problem_ = std::string("cannot start Xvfb: ") + std::strerror(errno);
+        return;
+    }
+
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + xvfb_start_limit;
+    while (number.empty() || number.back() != '\n') {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char c;
+        if (::read(fds[0], &c, 1) != 1)
+            break;
+        number.push_back(c);
+    }
+    ::close(fds[0]);
+    if (number.empty() || number.back() != '\n') {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        problem_ = "Xvfb did not become ready";
+        return;
+    }
+    number.pop_back();
+    pid_ = pid;
+    display_ = ":" + number;
+    if (const char* old = std::getenv("DISPLAY")) {
+        had_display_ = true;
+        old_display_ = old;
+    }
+    ::setenv("DISPLAY", display_.c_str(), 1);
+}
+
+Xvfb::~Xvfb()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    if (had_display_)
+        ::setenv("DISPLAY", old_display_.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+}
+
+pid_t start_command(const std::vector<std::string>& argv)
+{
+    auto args = argv_of(argv);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+int wait_for(pid_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return status_of(status);
+}
+
+CommandResult run_command(const std::vector<std::string>& argv)
+{
+    CommandResult result;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    auto args = argv_of(argv);
+    pid_t pid = -1;
+    int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned == 0) {
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            result.out.append(buffer, static_cast<std::size_t>(n));
+        result.status = wait_for(pid);
+    }
+    ::close(fds[0]);
+    return result;
+}
+
+bool xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv).status == 0;
+}
+
+unsigned long find_window(const std::string& title, std::chrono::milliseconds wait)
+{
+    auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        auto found = run_command({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (found.status == 0 && !found.out.empty())
+            return std::strtoul(found.out.c_str(), nullptr, 10);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+std::uint32_t window_pixel(unsigned long window, int x, int y)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return 0xFFFFFFFFu;
+    std::uint32_t rgb = 0xFFFFFFFFu;
+    if (XImage* image = XGetImage(d, window, x, y, 1, 1, AllPlanes, ZPixmap)) {
+        rgb = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return rgb;
+}
+
+void request_close(unsigned long window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XFlush(d);
+    XCloseDisplay(d);
+}
+
+}  // namespace window_test

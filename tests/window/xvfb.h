@@ -1,0 +1,67 @@
+// A private X server for window tests, and the X tools that drive it.
+//
+//   window_test::Xvfb x("1600x1200x24");
+//   if (!x.running()) GTEST_SKIP() << x.problem();
+//   // DISPLAY now names the server: start a window, then
+//   auto id = window_test::find_window("menu");
+//   window_test::xdotool({"key", "F1"});
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace window_test {
+
+// Xvfb on a display number of its own choosing, ready for connections. While
+// it runs, DISPLAY names it (in this process and every child started after).
+class Xvfb {
+public:
+    // screen: WIDTHxHEIGHTxDEPTH.
+    explicit Xvfb(const std::string& screen = "1024x768x24");
+    ~Xvfb();
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }  // ":N"
+    const std::string& problem() const { return problem_; }  // why it is not running
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string problem_;
+    std::string old_display_;
+    bool had_display_ = false;
+};
+
+struct CommandResult {
+    int status = -1;  // exit status; -1 when it could not be started or was killed
+    std::string out;  // its standard output
+};
+
+// Runs a program (found on PATH) with these arguments and waits for it.
+CommandResult run_command(const std::vector<std::string>& argv);
+
+// Starts a program without waiting; wait_for() collects its exit status.
+pid_t start_command(const std::vector<std::string>& argv);
+int wait_for(pid_t pid);
+
+// xdotool with these arguments; true when it succeeded.
+bool xdotool(const std::vector<std::string>& args);
+
+// The id of the mapped window with exactly this title, waiting up to `wait`
+// for it to appear; 0 when there is none.
+unsigned long find_window(const std::string& title,
+                          std::chrono::milliseconds wait = std::chrono::seconds(5));
+
+// The window's pixel at (x, y) as 0xRRGGBB, read from the server.
+std::uint32_t window_pixel(unsigned long window, int x, int y);
+
+// Asks the window to close, as a window manager's close button does.
+void request_close(unsigned long window);
+
+}  // namespace window_test
