@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/palette.h"
 #include "platform/runtime.h"
@@ -52,6 +54,23 @@ int whole_ms(Clock::duration d)
 {
     auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
     return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1000));
+}
+
+// SDL falls back to drivers that show nothing (offscreen, dummy) when no
+// display can be opened; graphics start-up must fail then instead. A driver
+// that the user names in SDL_VIDEODRIVER is still used as named.
+void prefer_visible_video_drivers()
+{
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy" || name == "evdev")
+            continue;
+        if (!drivers.empty())
+            drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 class SdlDisplay final : public Display {
@@ -155,6 +174,7 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    prefer_visible_video_drivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return std::string(SDL_GetError());
 

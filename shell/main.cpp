@@ -18,6 +18,7 @@
 int main(int ARGC, char* ARGV[])
 {
     int k, MODE, J;
+    bool PRESSED;
     BOXTYPE* BOX;
 
     platform::start_runtime(ARGC, ARGV);
@@ -38,14 +39,17 @@ int main(int ARGC, char* ARGV[])
         SLEEP_COUNTER = 1;
 
         for (;;) {
-            // Poll until a button is down below the grid's top edge line.
+            // Poll until a button is down below the grid's top edge line,
+            // as this pass's reading saw it (a key command in between may
+            // read the mouse itself).
             do {
                 if (SLEEP_COUNTER++ == 1300000)
                     BLNKSCRN();
                 MS_READ(&X, &Y, &BUTTONS);
+                PRESSED = BUTTONS != 0 && Y > 2 * HEIGHT;
                 if (kbhit())
                     KBSERVICE();
-            } while (!(BUTTONS != 0 && Y > 2 * HEIGHT));
+            } while (!PRESSED);
 
             // The selection ends on release, or at once above the grid.
             do

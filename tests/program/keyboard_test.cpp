@@ -124,6 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertCase{"BottomStrip", 300, 418, false}),
     CaseName());
 
+TEST_F(KeyboardTest, EntryEditRepaintsTheMenuButTitleEditLeavesTheRestAsItWas)
+{
+    // The help panel shows whether the screen was painted afresh.
+    RunResult r = run("snap menu.txt\nkey f1\nsnap help.txt\n"
+                      "move 300 30\nkey insert\nkey f10\nsnap title.txt\n" +
+                      move_to(cell_centre(0)) + "key insert\nkey f10\nsnap entry.txt\nkey esc\n");
+    ASSERT_EQ(r.status, 69) << r.err;
+    EXPECT_TRUE(snapshot("title.txt") == snapshot("help.txt")) << "the panel stays after a title edit";
+    EXPECT_TRUE(snapshot("entry.txt") == snapshot("menu.txt")) << "an entry edit repaints the menu";
+}
+
 // The blank screen: colour 0 everywhere except the dark grey message, whose
 // 400 x 16 pixels start at x 0..19 and end at a bottom line of 50..448.
 void expect_blank(const Snapshot& s)

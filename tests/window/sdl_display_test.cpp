@@ -286,8 +286,10 @@ TEST(WindowWithoutDisplayDeathTest, OpenGivesTheHostsMessage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // No server there; nor may a driver that shows nothing stand in.
             ::setenv("DISPLAY", ":4095", 1);
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
             Settings s;
             auto d = make_display(s);
             auto error = d->open(vga);
