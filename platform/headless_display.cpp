@@ -53,6 +53,8 @@ void HeadlessDisplay::serve(InputRequest request)
     bool new_poll = polls_.count(request);
     bool keys_only = request == InputRequest::key_read ||
                      (request == InputRequest::key_test && new_poll);
+    // The program looks at the keyboard without reading the mouse: nobody
+    // is there to see a mouse step, so it waits no longer.
     if (keys_only)
         mouse_unseen_ = false;
 
