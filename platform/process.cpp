@@ -95,23 +95,28 @@ int status_of(int wait_status)
 }
 
 // While a waited-for child runs, Ctrl-C and Ctrl-\ at the terminal are the
-// child's alone, as the command interpreter's under DOS.
-class InterruptsIgnored {
+// child's alone, as the command interpreter's under DOS; and SIGCHLD is at
+// its default, since a caller that ignores it would leave no status to wait for.
+class SignalsWhileWaiting {
 public:
-    InterruptsIgnored()
+    SignalsWhileWaiting()
     {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGINT, &ignore, &interrupt_);
         ::sigaction(SIGQUIT, &ignore, &quit_);
+        struct sigaction reap {};
+        reap.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &reap, &child_);
     }
-    ~InterruptsIgnored()
+    ~SignalsWhileWaiting()
     {
         ::sigaction(SIGINT, &interrupt_, nullptr);
         ::sigaction(SIGQUIT, &quit_, nullptr);
+        ::sigaction(SIGCHLD, &child_, nullptr);
     }
-    InterruptsIgnored(const InterruptsIgnored&) = delete;
-    InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+    SignalsWhileWaiting(const SignalsWhileWaiting&) = delete;
+    SignalsWhileWaiting& operator=(const SignalsWhileWaiting&) = delete;
 
     // The signals that this process ignores only for the child's sake; the
     // child gets their default back, and SIGXFSZ's, which start-up ignores.
@@ -130,14 +135,15 @@ public:
 private:
     struct sigaction interrupt_ {};
     struct sigaction quit_ {};
+    struct sigaction child_ {};
 };
 
 int spawn_and_wait(Command& c)
 {
-    InterruptsIgnored interrupts;
+    SignalsWhileWaiting signals;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t defaults = interrupts.child_defaults();
+    sigset_t defaults = signals.child_defaults();
     sigset_t unblocked;
     sigemptyset(&unblocked);
     posix_spawnattr_setsigdefault(&attributes, &defaults);

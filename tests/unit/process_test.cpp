@@ -17,6 +17,11 @@ namespace {
 using dos_test::read_file;
 using dos_test::ScratchDir;
 
+// The signals whose handling the tests rely on: a test runner started in
+// the background (or with a trap) may have left them ignored, and children
+// would inherit that.
+constexpr int host_signals[] = {SIGINT, SIGQUIT, SIGTERM};
+
 class SpawnTest : public testing::Test {
 protected:
     void SetUp() override
@@ -26,6 +31,13 @@ protected:
         s.drive_roots = {};
         s.drive_roots[2] = "/";
         platform::reset_drives();
+        for (std::size_t i = 0; i < std::size(host_signals); ++i)
+            host_handling_[i] = std::signal(host_signals[i], SIG_DFL);
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < std::size(host_signals); ++i)
+            std::signal(host_signals[i], host_handling_[i]);
     }
 
     // Runs the command through the interpreter, waiting.
@@ -36,6 +48,9 @@ protected:
 
     ScratchDir dir;
     dos_test::RuntimeGuard guard;
+
+private:
+    void (*host_handling_[std::size(host_signals)])(int) = {};
 };
 
 TEST_F(SpawnTest, WaitingGivesTheChildsExitStatus)
@@ -137,7 +152,10 @@ TEST_F(SpawnTest, OutputWrittenBeforeTheChildComesFirst)
 
 TEST_F(SpawnTest, NoDescriptorBeyondTheStandardStreamsReachesTheChild)
 {
-    int fd = ::open(dir.path().c_str(), O_RDONLY);  // not close-on-exec
+    // Not close-on-exec, and beyond the standard streams even when one of them is closed.
+    int opened = ::open(dir.path().c_str(), O_RDONLY);
+    int fd = ::fcntl(opened, F_DUPFD, 3);
+    ::close(opened);
     ASSERT_GT(fd, 2);
     std::string command = "[ -e /proc/self/fd/" + std::to_string(fd) + " ] && exit 1; exit 0";
     EXPECT_EQ(run(command.c_str()), 0);
@@ -171,6 +189,16 @@ TEST_F(SpawnTest, TheChildGetsTheSignalsThatOnlyTheLauncherIgnores)
     }
 }
 
+TEST_F(SpawnTest, AnInterruptThatTheLaunchersCallerIgnoresStaysIgnoredInTheChild)
+{
+    std::signal(SIGINT, SIG_IGN);
+    std::string out = dir / "status";
+    EXPECT_EQ(run(("cat /proc/self/status > " + out).c_str()), 0);
+    unsigned long long mask = ignored_signals(read_file(out));
+    EXPECT_TRUE(ignores(mask, SIGINT));
+    EXPECT_FALSE(ignores(mask, SIGQUIT));
+}
+
 TEST_F(SpawnTest, WaitingLeavesTheLaunchersInterruptHandlingAsItWas)
 {
     struct sigaction before {}, after {};
@@ -178,6 +206,17 @@ TEST_F(SpawnTest, WaitingLeavesTheLaunchersInterruptHandlingAsItWas)
     EXPECT_EQ(run("exit 0"), 0);
     ::sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(before.sa_handler, after.sa_handler);
+}
+
+TEST_F(SpawnTest, WaitingWorksWhenTheLaunchersCallerIgnoresChildren)
+{
+    struct sigaction ignore {}, before {}, after {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGCHLD, &ignore, &before);
+    EXPECT_EQ(run("exit 7"), 7) << "with SIGCHLD ignored, a child leaves no status unless it is reset";
+    ::sigaction(SIGCHLD, nullptr, &after);
+    ::sigaction(SIGCHLD, &before, nullptr);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << "the caller's handling is put back";
 }
 
 TEST_F(SpawnTest, AnOverlayHandsTheProcessToTheChild)

@@ -3,6 +3,7 @@
 // comes back in the same window.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +14,15 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "xvfb.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -82,16 +87,24 @@ protected:
         menu_ = fork();
         ASSERT_GE(menu_, 0);
         if (menu_ == 0) {
+            // The menu goes with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(stdin_read, 0);
             close(stdin_write);
             int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
+            // None of the host's own settings: only those this test gives.
+            std::vector<std::string> settings;
+            for (char** e = environ; *e != nullptr; ++e)
+                if (std::string_view(*e).starts_with("MENU"))
+                    settings.emplace_back(*e, std::string_view(*e).find('='));
+            for (const std::string& name : settings)
+                unsetenv(name.c_str());
             setenv("MENU_DISPLAY", "window", 1);
             setenv("MENU_SCALE", "1", 1);
             setenv("MENU_TRACE", trace.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
-            unsetenv("MENU_SCRIPT");
             execl(MENU_BINARY, MENU_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -2,6 +2,7 @@
 // keys become DOS codes, the pointer's place becomes screen pixels at the
 // window's scale, the picture shows the screen, and closing ends the program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -246,7 +247,10 @@ TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
 TEST_F(Window, KeyReadWaitsForAKey)
 {
     pid_t typist = window_test::start_command({"sh", "-c", "sleep 0.3; xdotool key F2"});
+    // A key that never arrives ends the test by the alarm rather than hanging it.
+    ::alarm(30);
     display->serve(InputRequest::key_read);
+    ::alarm(0);
     EXPECT_EQ(keys(), (std::vector<int>{0, 60}));
     EXPECT_EQ(window_test::wait_for(typist), 0);
 }
@@ -261,9 +265,17 @@ TEST_F(Window, SleepKeepsTakingInput)
 
 TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
 {
+    // No sound device, whatever the host has.
+    const char* host_driver = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = host_driver ? host_driver : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     display->tone(80);
     display->sleep(50);
     display->tone(0);
+    if (host_driver)
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
     SUCCEED();
 }
 

@@ -22,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto xvfb_start_limit = 10s;
+constexpr auto xvfb_stop_limit = 5s;
 
 std::vector<char*> argv_of(const std::vector<std::string>& args)
 {
@@ -50,6 +51,21 @@ std::string on_path(const std::string& program)
     return "";
 }
 
+// Ends the server: asked to go, and killed when it has not gone within the limit.
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + xvfb_stop_limit;
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
 int status_of(int wait_status)
 {
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
@@ -75,11 +91,14 @@ Xvfb::Xvfb(const std::string& screen)
                                      "-nolisten", "tcp", "-noreset"};
     auto argv = argv_of(args);
     int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid == 0) {
         // The server goes with this process, however it ends (a test may end
         // through exit), and holds none of its descriptors but the pipe.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);  // gone already, before the signal was asked for
         if (fds[1] == 3)
             ::fcntl(3, F_SETFD, 0);
         else
@@ -116,17 +135,17 @@ Xvfb::Xvfb(const std::string& screen)
     }
     ::close(fds[0]);
     if (number.empty() || number.back() != '\n') {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
+        stop(pid);
         problem_ = "Xvfb did not become ready";
         return;
     }
     number.pop_back();
     pid_ = pid;
     display_ = ":" + number;
-    if (const char* old = std::getenv("DISPLAY")) {
-        had_display_ = true;
-        old_display_ = old;
+    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}) {
+        const char* old = std::getenv(name);
+        saved_environment_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::unsetenv(name);
     }
     ::setenv("DISPLAY", display_.c_str(), 1);
 }
@@ -135,12 +154,13 @@ Xvfb::~Xvfb()
 {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    if (had_display_)
-        ::setenv("DISPLAY", old_display_.c_str(), 1);
-    else
-        ::unsetenv("DISPLAY");
+    stop(pid_);
+    for (const auto& [name, value] : saved_environment_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
 }
 
 pid_t start_command(const std::vector<std::string>& argv)

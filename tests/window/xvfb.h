@@ -11,13 +11,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace window_test {
 
 // Xvfb on a display number of its own choosing, ready for connections. While
-// it runs, DISPLAY names it (in this process and every child started after).
+// it runs, DISPLAY names it (in this process and every child started after),
+// and SDL_VIDEODRIVER and WAYLAND_DISPLAY are unset, so that a window opens
+// there whatever the host's environment asks for.
 class Xvfb {
 public:
     // screen: WIDTHxHEIGHTxDEPTH.
@@ -34,8 +38,8 @@ private:
     pid_t pid_ = -1;
     std::string display_;
     std::string problem_;
-    std::string old_display_;
-    bool had_display_ = false;
+    // The environment variables changed while it runs, with their old values.
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
 };
 
 struct CommandResult {
