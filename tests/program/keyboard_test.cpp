@@ -135,6 +135,17 @@ TEST_F(KeyboardTest, EntryEditRepaintsTheMenuButTitleEditLeavesTheRestAsItWas)
     EXPECT_TRUE(snapshot("entry.txt") == snapshot("menu.txt")) << "an entry edit repaints the menu";
 }
 
+TEST_F(KeyboardTest, F2SavesTheMenuAndRepaintsIt)
+{
+    write_menu(default_menu_dat() + "extra\r\n");
+    // The help panel shows whether the screen was painted afresh; the click
+    // is on the chooser's "Exit" button.
+    RunResult r = run("snap menu.txt\nkey f1\nkey f2\nclick 440 30\nsnap after.txt\nkey esc\n");
+    ASSERT_EQ(r.status, 69) << r.err;
+    EXPECT_TRUE(snapshot("after.txt") == snapshot("menu.txt")) << "the menu is repainted";
+    EXPECT_EQ(read_file(datfile()), default_menu_dat()) << "the menu is saved";
+}
+
 // The blank screen: colour 0 everywhere except the dark grey message, whose
 // 400 x 16 pixels start at x 0..19 and end at a bottom line of 50..448.
 void expect_blank(const Snapshot& s)

@@ -36,12 +36,34 @@ TEST_F(LauncherTest, GraphicsIsClosedBeforeTheCommandStarts)
     write_menu(menu_dat({{0, "y", "Echo", dir.path().string(), "echo hi"}}));
     RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n"});
     int close = r.find("graphics close");
+    int hide = r.find("mouse hide", close);
     int chdir = r.find("chdir " + std::string("\"") + dir.path().string() + "\" ok", close);
     int reopen = r.find("graphics open 640 480", chdir);
-    ASSERT_TRUE(close >= 0 && chdir > close && reopen > chdir) << r.trace_text();
+    ASSERT_TRUE(close >= 0 && hide > close && chdir > hide && reopen > chdir) << r.trace_text();
+    EXPECT_GE(r.find("mouse show", reopen), 0) << "the next menu shows the pointer again\n" << r.trace_text();
     auto spawns = r.lines_with("spawn wait");
     ASSERT_EQ(spawns.size(), 1u) << r.trace_text();
     EXPECT_NE(spawns[0].find("\"-c\" \"echo hi\""), std::string::npos) << spawns[0];
+}
+
+TEST_F(LauncherTest, EntryWithoutALabelStillRunsItsCommand)
+{
+    write_menu(menu_dat({{0, "y", "", dir.path().string(), "echo ran"}}));
+    RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n"});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, "ran\n Enter to continue:  \n");
+}
+
+// Room for one cell image (80 x 60 pixels and a short header) but not for
+// two: each menu cycle's buffer must be given back before its launch.
+TEST_F(LauncherTest, CellImageBufferIsFreedBeforeEveryLaunch)
+{
+    write_menu(menu_dat({{0, "y", "Echo", dir.path().string(), "echo x"}}));
+    RunResult r = run(click_entry(0) + click_entry(0) + click_entry(0) + "key esc\n",
+                      {.stdin_text = "\n\n\n", .env = {{"MENU_FAR_HEAP", "9000"}}});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, "x\n Enter to continue:  \nx\n Enter to continue:  \nx\n Enter to continue:  \n");
+    EXPECT_EQ(r.count_prefix("graphics open"), 4) << r.trace_text();
 }
 
 struct WaitingCase {

@@ -64,6 +64,44 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoMemoryForTheCellImage", {"MENU_FAR_HEAP", "0"}, "Not enough memory\n", "mouse reset"}),
     CaseName());
 
+// A data file that cannot be written ends the first menu cycle, before the
+// menu is painted: both reports, a second's wait, status 0, graphics left open.
+struct UnwritableCase {
+    const char* name;
+    std::string menu;     // appended to the scratch directory's path
+    bool read_only_file;  // a menu.dat that may not be written
+    std::string message;  // the system's message in both reports
+    friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnwritableTest : public MenuTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableTest, EndsWithStatus0AfterASecondWithGraphicsStillOpen)
+{
+    const UnwritableCase& c = GetParam();
+    if (c.read_only_file) {
+        write_menu(default_menu_dat());
+        fs::permissions(datfile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    RunResult r = run("key esc\n", {.env = {{"MENU", dir.path().string() + c.menu}}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "writing new data file\n\n");
+    EXPECT_EQ(r.err, "read data error:: " + c.message + "\nwrite data error:: " + c.message + "\n");
+    int wait = r.find("delay 1000");
+    EXPECT_TRUE(wait >= 0 && r.find("exit 0", wait) > wait) << r.trace_text();
+    EXPECT_EQ(r.count("graphics close"), 0) << r.trace_text();
+    EXPECT_EQ(r.count("mouse show"), 0) << "the menu is never painted\n" << r.trace_text();
+    if (c.read_only_file) {
+        EXPECT_EQ(read_file(datfile()), default_menu_dat());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnwritableTest,
+    ::testing::Values(UnwritableCase{"ReadOnlyFile", "/", true, "Permission denied"},
+                      UnwritableCase{"MissingDirectory", "/none/", false, "No such file or directory"}),
+    CaseName());
+
 TEST_F(StartupTest, EscEndsWith69AndLeavesGraphicsOpen)
 {
     write_menu(default_menu_dat());
@@ -73,6 +111,9 @@ TEST_F(StartupTest, EscEndsWith69AndLeavesGraphicsOpen)
     EXPECT_EQ(r.count("graphics close"), 0) << r.trace_text();
     EXPECT_EQ(r.count_prefix("spawn"), 0) << r.trace_text();
     EXPECT_EQ(read_file(datfile()), default_menu_dat()) << "Esc writes nothing";
+    auto mouse = r.lines_with("mouse");
+    ASSERT_FALSE(mouse.empty()) << r.trace_text();
+    EXPECT_EQ(mouse.back(), "mouse hide") << "the pointer stays hidden";
 }
 
 TEST_F(StartupTest, EgaScreenGivesTheSameMenuOnFewerRows)
