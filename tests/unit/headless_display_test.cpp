@@ -1,5 +1,7 @@
 // The headless display's timing of script steps, driven request by request
 // as the program's input services would call it.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -166,6 +168,7 @@ struct PollsCase {
     unsigned long long n;
     std::vector<InputRequest> pattern;  // one poll's requests, repeated
     int key_at;                          // the request (from 1) that brings the key
+    friend void PrintTo(const PollsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PollsStep : public Headless, public testing::WithParamInterface<PollsCase> {};

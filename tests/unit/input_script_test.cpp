@@ -1,5 +1,7 @@
 // The input script's steps as they are read: each step line gives its steps,
 // and each malformed line is reported with its number.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +42,7 @@ namespace {
 struct StepCase {
     const char* line;
     std::vector<Step> steps;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 };
 
 class StepLine : public testing::TestWithParam<StepCase> {};
@@ -127,6 +130,7 @@ TEST(InputScript, EmptyTextHasNoSteps)
 
 struct BadLine {
     const char* line;
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 };
 
 class MalformedLine : public testing::TestWithParam<BadLine> {};

@@ -1,5 +1,7 @@
 // The inversion of the chosen cell: only the cell under the last pointer
 // reading, both its edge lines included, takes colour 15 - c.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "menu_screen_fixture.h"
@@ -23,6 +25,7 @@ int pattern(int x, int y)
 struct InvertCase {
     int x, y;              // the last pointer reading
     int left, top;         // the cell's top left corner
+    friend void PrintTo(const InvertCase& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 };
 
 class InvertBoxTest : public MenuScreenTest, public testing::WithParamInterface<InvertCase> {

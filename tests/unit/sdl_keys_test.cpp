@@ -1,4 +1,6 @@
 // Host keys to DOS key codes, as the window puts them in the keyboard queue.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -15,6 +17,7 @@ struct KeyCase {
     SDL_Scancode scan;
     Uint16 mod;
     std::optional<DosKey> expected;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr Uint16 none = KMOD_NONE;

@@ -1,4 +1,6 @@
 // Where the window shows the screen, and which screen pixel a window point is.
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,7 @@ struct LayoutCase {
     gfx::Size area;
     gfx::Size screen;
     gfx::Rect picture;
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Layout : public testing::TestWithParam<LayoutCase> {};
