@@ -42,13 +42,33 @@ bool is_command_interpreter(std::string_view path)
     return name.size() == 11 && ::strncasecmp(name.data(), "command.com", 11) == 0;
 }
 
+// A shell named without a directory (MENU_SHELL=bash) is looked for along
+// PATH, as a shell would; not found, the name stays and fails to start.
+std::string shell_program(const std::string& shell)
+{
+    const char* search = std::getenv("PATH");
+    if (shell.empty() || shell.find('/') != std::string::npos || search == nullptr)
+        return shell;
+    std::string_view dirs = search;
+    while (true) {
+        std::size_t end = dirs.find(':');
+        std::string dir(dirs.substr(0, end));
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + shell;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string_view::npos)
+            return shell;
+        dirs.remove_prefix(end + 1);
+    }
+}
+
 // The command interpreter stands for the host shell: "/c" becomes "-c" and
 // the command stays one argument. Any other program is started as it is.
 Command host_command(const char* path, std::vector<std::string> arguments)
 {
     if (!is_command_interpreter(path))
         return {host_path(path), std::move(arguments)};
-    const std::string& shell = runtime().settings.shell;
+    const std::string shell = shell_program(runtime().settings.shell);
     if (arguments.empty())
         arguments.push_back(shell);
     arguments[0] = shell;

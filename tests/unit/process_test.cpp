@@ -117,6 +117,22 @@ TEST_F(SpawnTest, AShellThatCannotStartFailsWithItsReason)
               "spawn failed \"No such file or directory\"\n");
 }
 
+TEST_F(SpawnTest, AShellNamedWithoutADirectoryIsFoundAlongPath)
+{
+    std::string out = dir / "shell";
+    platform::runtime().settings.shell = "sh";
+    EXPECT_EQ(run(("printf %s \"$0\" > " + out).c_str()), 0);
+    std::string found = read_file(out);
+    ASSERT_GT(found.size(), 3u) << "the shell started as " << found;
+    EXPECT_EQ(found.front(), '/') << "the shell started as " << found;
+    EXPECT_EQ(found.substr(found.size() - 3), "/sh") << found;
+
+    platform::runtime().settings.shell = "no-such-shell-anywhere";
+    errno = 0;
+    EXPECT_EQ(run("exit 0"), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
 TEST_F(SpawnTest, AnUnknownModeStartsNothing)
 {
     errno = 0;
