@@ -253,7 +253,6 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no 
     l.size = adapter->size;
     l.set = DrawingSettings{};
     rt.background = 0;
-    ++rt.background_generation;
     l.result = ok;
     if (graphdriver)
         *graphdriver = adapter->driver;
@@ -296,7 +295,6 @@ void setbkcolor(int colour)
     if (colour < 0 || colour > 15)
         return;
     platform::runtime().background = colour;
-    ++platform::runtime().background_generation;
 }
 
 void setcolor(int colour) { lib().set.colour = colour; }

@@ -36,15 +36,14 @@ HeadlessDisplay::HeadlessDisplay(std::vector<script::Step> steps, std::filesyste
 {
 }
 
-std::optional<std::string> HeadlessDisplay::open(gfx::Size)
-{
-    open_ = true;
-    return std::nullopt;
-}
+// Graphics start-up always succeeds; whether graphics is open is whether
+// the runtime has a screen.
+std::optional<std::string> HeadlessDisplay::open(gfx::Size) { return std::nullopt; }
 
-void HeadlessDisplay::close() { open_ = false; }
+void HeadlessDisplay::close() {}
 
-void HeadlessDisplay::sleep(int ms) { elapsed_ms_ += std::max(ms, 0); }
+// Virtual time: nothing waits.
+void HeadlessDisplay::sleep(int) {}
 
 void HeadlessDisplay::tone(int) {}
 
@@ -116,7 +115,7 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRe
         return Outcome::next;
     }
     const auto& snap = std::get<script::Snapshot>(step);
-    if (!rt.keys.empty() || !open_ || !rt.screen)
+    if (!rt.keys.empty() || !rt.screen)
         return Outcome::wait;
     write_snapshot_step(snap);
     return Outcome::next;

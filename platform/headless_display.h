@@ -12,7 +12,7 @@
 // - `polls N`: the next step is taken at the start of the N-th poll after the
 //   one in which the step was reached; at once when the program waits for a key.
 // - `snap` and `view` wait for a request with the keyboard queue empty, the
-//   last mouse step seen, and graphics open.
+//   last mouse step seen, and graphics open (a screen to show).
 // - A request with the script done, the keyboard queue empty and the last
 //   mouse step seen ends the run with status 3. So does a long run of
 //   requests in which the program leaves queued keys unread while the
@@ -39,8 +39,6 @@ public:
     void sleep(int ms) override;
     void tone(int hz) override;
 
-    // The virtual clock: milliseconds slept so far.
-    long long elapsed_ms() const { return elapsed_ms_; }
     // The number of steps taken so far.
     std::size_t steps_taken() const { return next_; }
 
@@ -63,8 +61,6 @@ private:
     bool polls_reached_ = false;           // the current `polls` step is counting
     unsigned long long polls_until_ = 0;   // ... until this many polls have started
     PollCounter polls_;
-    bool open_ = false;
-    long long elapsed_ms_ = 0;
     long stalled_ = 0;                     // requests since the queue last changed while stuck
     std::size_t queued_ = 0;               // the queue's length at the last request
 };

@@ -30,10 +30,10 @@ constexpr PointerShape default_arrow{
     {1, 7},
 };
 
+// The pointer's shape is kept in runtime().overlay, which shows it.
 struct MouseDriver {
     int counter = -1;  // the pointer is drawn only at 0
     gfx::Rect range = gfx::Rect::of_size(screen_without_graphics);
-    PointerShape shape = default_arrow;
 };
 
 MouseDriver driver;
@@ -60,11 +60,9 @@ void update_overlay()
     PointerOverlay& overlay = runtime().overlay;
     bool visible = driver.counter == 0;
     gfx::Point at = runtime().pointer.position;
-    bool shows = visible != overlay.visible ||
-                 (visible && (at != overlay.position || driver.shape != overlay.shape));
+    bool shows = visible != overlay.visible || (visible && at != overlay.position);
     overlay.visible = visible;
     overlay.position = at;
-    overlay.shape = driver.shape;
     if (shows)
         ++overlay.generation;
 }
@@ -84,6 +82,7 @@ void reset(REGS& r)
     pointer.position = {size.width / 2, size.height / 2};
     pointer.presses = {};
     pointer.releases = {};
+    runtime().overlay.shape = default_arrow;
     update_overlay();
     r.AX = driver_present;
     r.BX = button_count;
@@ -170,10 +169,12 @@ void set_shape(const REGS& r, const SREGS& s)
         return;
     std::uint16_t words[32];
     std::memcpy(words, image, shape_image_bytes);
-    std::copy(words, words + 16, driver.shape.screen_mask.begin());
-    std::copy(words + 16, words + 32, driver.shape.cursor_mask.begin());
-    driver.shape.hot_spot = hot;
-    update_overlay();
+    PointerOverlay& overlay = runtime().overlay;
+    std::copy(words, words + 16, overlay.shape.screen_mask.begin());
+    std::copy(words + 16, words + 32, overlay.shape.cursor_mask.begin());
+    overlay.shape.hot_spot = hot;
+    if (overlay.visible)
+        ++overlay.generation;
 }
 
 void mouse_function(REGS& r, const SREGS& s)

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -38,6 +39,10 @@ Runtime& runtime()
 void start_runtime(int argc, char** argv)
 {
     Runtime& r = runtime();
+    // Console lines show at once, as on the DOS console, also when standard
+    // output is a pipe or a file: the wait prompt before its wait, "Not
+    // enough memory" before its pause.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     r.settings = load_settings();
     open_trace(r.settings.trace);
     // A file-size limit makes a write fail with EFBIG instead of ending the program.

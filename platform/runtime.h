@@ -17,7 +17,6 @@ struct Runtime {
     std::unique_ptr<Display> display;
     std::unique_ptr<gfx::Screen> screen;  // while graphics is open
     int background = 0;                   // the colour that colour 0 shows as
-    std::uint64_t background_generation = 0;
     PointerInput pointer;                 // written by the backends, read by the mouse driver
     KeyQueue keys;                        // written by the backends, read by getch and kbhit
     PointerOverlay overlay;               // what the mouse driver shows over the screen

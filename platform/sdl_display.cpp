@@ -121,9 +121,8 @@ private:
     Clock::time_point last_pump_{};
 
     // What the picture on show was made of; anything else is a change to show.
-    const gfx::Screen* shown_screen_ = nullptr;
     std::uint64_t shown_generation_ = 0;
-    std::uint64_t shown_background_ = 0;
+    int shown_background_ = -1;
     std::uint64_t shown_overlay_ = 0;
     bool stale_ = true;  // the window needs drawing again (shown, resized, exposed)
 
@@ -358,6 +357,12 @@ bool SdlDisplay::handle(const SDL_Event& e)
             if (!e.key.repeat) {
                 fullscreen_ = !fullscreen_;
                 SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                // Back in a window, the window takes its own size again: without
+                // a window manager nothing else would give it back.
+                if (!fullscreen_ && texture_size_.width > 0) {
+                    int n = window_scale(texture_size_);
+                    SDL_SetWindowSize(window_, texture_size_.width * n, texture_size_.height * n);
+                }
                 stale_ = true;
             }
             return false;
@@ -427,8 +432,8 @@ bool SdlDisplay::changed() const
     const Runtime& rt = runtime();
     if (!open_ || !rt.screen)
         return false;
-    return stale_ || rt.screen.get() != shown_screen_ || rt.screen->generation() != shown_generation_ ||
-           rt.background_generation != shown_background_ || rt.overlay.generation != shown_overlay_;
+    return stale_ || rt.screen->generation() != shown_generation_ || rt.background != shown_background_ ||
+           rt.overlay.generation != shown_overlay_;
 }
 
 Clock::duration SdlDisplay::until_present_due(Clock::time_point now) const
@@ -471,9 +476,8 @@ void SdlDisplay::present()
     SDL_RenderPresent(renderer_);
 
     last_present_ = Clock::now();
-    shown_screen_ = &screen;
     shown_generation_ = screen.generation();
-    shown_background_ = rt.background_generation;
+    shown_background_ = rt.background;
     shown_overlay_ = rt.overlay.generation;
     stale_ = false;
 }

@@ -114,9 +114,11 @@ std::FILE* open_for_reading(const std::string& path)
 
 // Writing: CR LF for each "\n", into a temporary file beside the target that
 // takes the target's place at fclose only when all of it reached the disk.
+// Where no file may be made beside a writable target (its directory is not
+// ours), the target itself is rewritten.
 struct WriteStream {
     int fd = -1;
-    std::string temporary;
+    std::string temporary;           // empty: writing the target in place
     std::string target;
     mode_t mode = 0;                 // the target's permission bits
     bool keep_owner = false;         // the target existed: give its owner back
@@ -150,6 +152,14 @@ int close_write(void* cookie)
 {
     std::unique_ptr<WriteStream> s(static_cast<WriteStream*>(cookie));
     int error = s->error;
+    if (s->temporary.empty()) {
+        if (error == 0 && ::fsync(s->fd) != 0)
+            error = errno;
+        if (::close(s->fd) != 0 && error == 0)
+            error = errno;
+        errno = error;
+        return error == 0 ? 0 : -1;
+    }
     if (s->keep_owner) {
         // Only root may give a file away; anyone else keeps the new file.
         int kept = ::fchown(s->fd, s->owner, s->group);
@@ -207,13 +217,18 @@ std::FILE* open_for_writing(const std::string& path)
     // Fails as the open itself would: ENOENT for a missing directory.
     stream->temporary = stream->target + ".XXXXXX";
     stream->fd = ::mkostemp(stream->temporary.data(), O_CLOEXEC);
+    if (stream->fd < 0 && errno == EACCES && stream->keep_owner) {
+        stream->temporary.clear();
+        stream->fd = ::open(stream->target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    }
     if (stream->fd < 0)
         return nullptr;
     std::FILE* f = ::fopencookie(stream.get(), "w", {nullptr, write_text, nullptr, close_write});
     if (f == nullptr) {
         int error = errno;
         ::close(stream->fd);
-        ::unlink(stream->temporary.c_str());
+        if (!stream->temporary.empty())
+            ::unlink(stream->temporary.c_str());
         errno = error;
         return nullptr;
     }

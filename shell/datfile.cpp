@@ -43,7 +43,6 @@ static void PROGRAM_DIRECTORY(const char* PROG)
 {
     int LEN, DOT, SEP;
 
-    DATFILE[0] = 0;
     if (!ROOM_FOR_NAME(strlen(PROG), "the program's path"))
         return;
     strcpy(DATFILE, PROG);
@@ -62,7 +61,6 @@ static void PROGRAM_DIRECTORY(const char* PROG)
 void SET_DATFILE(const char* MENU_VALUE, const char* PROG)
 {
     if (MENU_VALUE != nullptr) {
-        DATFILE[0] = 0;
         if (ROOM_FOR_NAME(strlen(MENU_VALUE), "MENU"))
             strcpy(DATFILE, MENU_VALUE);
     } else {

@@ -88,7 +88,6 @@ int main(int ARGC, char* ARGV[])
             exit(69);
         }
         puts(" Enter to continue:  ");
-        fflush(stdout);  // shown before the wait, also when stdout is no terminal
         getc(stdin);
     }
 }

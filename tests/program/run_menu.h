@@ -11,27 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch.h"
+
 namespace menu_test {
 
-// A scratch directory for one test, removed again at its end. Its path is
-// canonical; its own name holds no '.'.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& file, std::string_view content);
-// The whole file, or an empty string when it cannot be read.
-std::string read_file(const std::filesystem::path& file);
+using test_support::CaseName;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 // One entry line of a data file.
 struct Entry {
@@ -77,15 +64,6 @@ private:
     std::vector<std::string> rows_;
 };
 
-// Names parameterized tests after their case's name.
-struct CaseName {
-    template <class Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& test) const
-    {
-        return test.param.name;
-    }
-};
-
 struct RunOptions {
     std::string stdin_text{};
     // Variables added to (or replacing) the fixture's environment.
@@ -122,7 +100,7 @@ class MenuTest : public ::testing::Test {
 protected:
     MenuTest();
 
-    TempDir dir;
+    ScratchDir dir;
     std::filesystem::path io() const { return dir / "io"; }
     std::filesystem::path datfile() const { return dir / "menu.dat"; }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dos_fixture.h"
+#include "trace_fixture.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 
@@ -79,8 +79,7 @@ TEST_F(Console, KbhitTestsOnceAndLeavesTheKeyToBeRead)
 
 TEST_F(Console, DelayAndToneGoToTheDisplayAndTheTrace)
 {
-    dos_test::ScratchDir dir;
-    dos_test::TraceFile trace(dir / "trace");
+    trace_test::TraceCapture trace;
     delay(300);
     sound(80);
     nosound();

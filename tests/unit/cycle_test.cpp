@@ -59,9 +59,7 @@ TEST_F(MouseStartDeathTest, WithoutADriverTheMessageShowsForASecondThenGraphicsC
 
     // Graphics started afresh, as the menu cycle starts it.
     closegraph();
-    int GDRIVER = 0, GMODE = 0;
-    initgraph(&GDRIVER, &GMODE, "\\tc");
-    ASSERT_EQ(graphresult(), 0);
+    INITGR();
 
     EXPECT_EXIT(
         {

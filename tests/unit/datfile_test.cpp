@@ -9,6 +9,7 @@
 
 #include "shell/datfile.h"
 #include "shell/menu.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DatfileCase{"Empty", "", "/bin/menu", "menu.dat"},
                     DatfileCase{"JustFits", longest_menu.c_str(), "/bin/menu", longest_menu + "menu.dat"},
                     DatfileCase{"OneTooLong", too_long_menu.c_str(), "/bin/menu", "menu.dat", true}),
-    [](const testing::TestParamInfo<DatfileCase>& test) { return std::string(test.param.name); });
+    test_support::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     FromProgramPath, DatfileTest,
@@ -62,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DatfileCase{"DotAtIndex0IsNotLookedAt", nullptr, ".hidden/menu", ".hidden/menu.dat"},
                     DatfileCase{"EmptyPath", nullptr, "", "menu.dat"},
                     DatfileCase{"TooLong", nullptr, "/" + std::string(PATH_MAX, 'p') + "/menu", "menu.dat", true}),
-    [](const testing::TestParamInfo<DatfileCase>& test) { return std::string(test.param.name); });
+    test_support::CaseName());
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(FarMemory, WithoutALimitBlocksAreGivenAndUsable)
+TEST(FarHeap, WithoutALimitBlocksAreGivenAndUsable)
 {
     dos_test::RuntimeGuard guard;
     platform::runtime().settings.far_heap = -1;
@@ -28,7 +28,7 @@ TEST(FarMemory, WithoutALimitBlocksAreGivenAndUsable)
     farfree(nullptr);
 }
 
-TEST(FarMemory, TheHeapLimitRefusesWhatWouldNotFitAndFreeingGivesItBack)
+TEST(FarHeap, TheHeapLimitRefusesWhatWouldNotFitAndFreeingGivesItBack)
 {
     dos_test::RuntimeGuard guard;
     platform::runtime().settings.far_heap = 1000;
@@ -47,7 +47,7 @@ TEST(FarMemory, TheHeapLimitRefusesWhatWouldNotFitAndFreeingGivesItBack)
     farfree(c);
 }
 
-TEST(FarMemory, AHeapOfNothingRefusesEveryBlockButAnEmptyOne)
+TEST(FarHeap, AHeapOfNothingRefusesEveryBlockButAnEmptyOne)
 {
     dos_test::RuntimeGuard guard;
     platform::runtime().settings.far_heap = 0;
@@ -57,7 +57,7 @@ TEST(FarMemory, AHeapOfNothingRefusesEveryBlockButAnEmptyOne)
     farfree(empty);
 }
 
-TEST(FarMemory, ASizeBeyondTheHostIsRefused)
+TEST(FarHeap, ASizeBeyondTheHostIsRefused)
 {
     dos_test::RuntimeGuard guard;
     platform::runtime().settings.far_heap = -1;

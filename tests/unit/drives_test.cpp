@@ -6,13 +6,14 @@
 #include <string>
 
 #include "dos_fixture.h"
+#include "trace_fixture.h"
 #include "platform/dos.h"
 #include "platform/drives.h"
 
 namespace {
 
 using dos_test::current_directory;
-using dos_test::ScratchDir;
+using test_support::ScratchDir;
 
 constexpr int C = 2, D = 3, E = 4, Q = 16;
 
@@ -24,7 +25,7 @@ protected:
     {
         for (const char* sub : {"c/work", "c/dir", "d/sub/deeper", "d/other"})
             std::filesystem::create_directories(dir / sub);
-        dos_test::write_file(dir / "d/file", "x");
+        test_support::write_file(dir / "d/file", "x");
         auto& roots = platform::runtime().settings.drive_roots;
         roots = {};
         roots[C] = dir / "c";
@@ -83,7 +84,7 @@ TEST_F(DrivesTest, TranslatesDosAndHostPaths)
         SCOPED_TRACE(c.path);
         std::string expected = c.host;
         if (expected.starts_with("@"))
-            expected = dir.path() + expected.substr(1);
+            expected = dir.path().string() + expected.substr(1);
         EXPECT_EQ(platform::host_path(c.path), expected);
     }
 }
@@ -184,15 +185,12 @@ TEST_F(DrivesTest, SetdiskOfADriveWhoseRootIsMissingLeavesTheProcessWhereItWas)
 
 TEST_F(DrivesTest, ChdirAndSetdiskAreTracedWithThePathAsGiven)
 {
-    ScratchDir trace_dir;
-    {
-        dos_test::TraceFile trace(trace_dir / "trace.txt");
-        dos::chdir(R"(d:\sub)");
-        dos::chdir(R"(C:\nowhere)");
-        setdisk(D);
-        setdisk(Q);
-    }
-    EXPECT_EQ(dos_test::read_file(trace_dir / "trace.txt"),
+    trace_test::TraceCapture trace;
+    dos::chdir(R"(d:\sub)");
+    dos::chdir(R"(C:\nowhere)");
+    setdisk(D);
+    setdisk(Q);
+    EXPECT_EQ(trace.text(),
               "chdir \"d:\\\\sub\" ok\n"
               "chdir \"C:\\\\nowhere\" failed\n"
               "setdisk 3\n"

@@ -13,9 +13,9 @@
 
 namespace {
 
-using dos_test::read_file;
-using dos_test::ScratchDir;
-using dos_test::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 const std::string default_line = "n n ,,,\r\n";
 

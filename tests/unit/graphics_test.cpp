@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mouse_fixture.h"  // TraceCapture
+#include "trace_fixture.h"
 #include "platform/fonts.h"
 #include "platform/runtime.h"
 
@@ -134,7 +134,7 @@ TEST_F(GraphicsTest, InitgraphDetectsTheAdaptersHighestMode)
     };
     for (const Case& c : {Case{"vga", {640, 480}, 9, 2}, Case{"ega", {640, 350}, 3, 1}}) {
         SCOPED_TRACE(c.adapter);
-        mouse_test::TraceCapture trace;
+        trace_test::TraceCapture trace;
         platform::runtime().settings.adapter = c.adapter;
         display_->opened.clear();
         EXPECT_EQ(start(), 0);
@@ -185,7 +185,7 @@ TEST_F(GraphicsTest, InitgraphFailsForAnAdapterWithoutADriver)
 {
     closegraph();
     display_->opened.clear();
-    mouse_test::TraceCapture trace;
+    trace_test::TraceCapture trace;
     platform::runtime().settings.adapter = "cga";
     const int result = start();
     EXPECT_LT(result, 0);
@@ -201,7 +201,7 @@ TEST_F(GraphicsTest, InitgraphFailsWithTheDisplaysMessage)
 {
     closegraph();
     display_->open_error = "no display here";
-    mouse_test::TraceCapture trace;
+    trace_test::TraceCapture trace;
     const int result = start();
     EXPECT_LT(result, 0);
     EXPECT_STREQ(grapherrormsg(result), "no display here");
@@ -238,7 +238,7 @@ TEST_F(GraphicsTest, RegistrationKnowsOnlyTheProgramsOwnObjects)
 
 TEST_F(GraphicsTest, ClosegraphShowsTheLastPictureThenLeavesGraphics)
 {
-    mouse_test::TraceCapture trace;
+    trace_test::TraceCapture trace;
     closegraph();
     EXPECT_EQ(display_->closed, 1);
     EXPECT_EQ(trace.lines(), std::vector<std::string>{"graphics close"});
@@ -261,17 +261,13 @@ TEST_F(GraphicsTest, SetbkcolorTakesOnlyColoursZeroToFifteen)
     auto& rt = platform::runtime();
     for (int c : {0, 1, 7, 15}) {
         SCOPED_TRACE(c);
-        const auto generation = rt.background_generation;
         setbkcolor(c);
         EXPECT_EQ(rt.background, c);
-        EXPECT_GT(rt.background_generation, generation);
     }
     for (int c : {-1, 16, 255, 0x10f}) {
         SCOPED_TRACE(c);
-        const auto generation = rt.background_generation;
         setbkcolor(c);
         EXPECT_EQ(rt.background, 15);
-        EXPECT_EQ(rt.background_generation, generation);
     }
     EXPECT_EQ(count_colour(0), 640 * 480) << "the screen's numbers do not change";
 }
@@ -747,6 +743,7 @@ TEST_F(GraphicsTest, EightCharacterLabelsFitTheirCell)
 TEST_F(GraphicsTest, BadTextSettingsAreRefusedAndChangeNothing)
 {
     graphresult();
+    const Rect before = ink_of(10, 10, "H");
     settextstyle(3, 0, 1);
     EXPECT_LT(graphresult(), 0);
     settextjustify(3, 0);
@@ -757,9 +754,8 @@ TEST_F(GraphicsTest, BadTextSettingsAreRefusedAndChangeNothing)
     EXPECT_LT(graphresult(), 0);
     setfillstyle(13, 4);
     EXPECT_LT(graphresult(), 0);
-    EXPECT_EQ(ink_of(10, 10, "H"), ink_of(10, 10, "H"));
-    const Rect box = inked();
-    EXPECT_TRUE(Rect({10, 10, 17, 17}).contains({box.left, box.top})) << "still the 8 x 8 font, left and top";
+    const Rect after = ink_of(10, 10, "H");
+    EXPECT_EQ(after, before) << "still the 8 x 8 font, which inked " << describe(before) << ", not " << describe(after);
     bar(0, 0, 0, 0);
     EXPECT_EQ(screen().at({0, 0}), 15) << "still the default fill";
 }

@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "dos_fixture.h"
+#include "trace_fixture.h"
 #include "platform/headless_display.h"
 #include "platform/runtime.h"
+#include "tests/support/scratch.h"
 
 namespace platform {
 namespace {
@@ -65,7 +67,7 @@ protected:
         return {runtime().keys.codes.begin(), runtime().keys.codes.end()};
     }
 
-    dos_test::ScratchDir dir;
+    test_support::ScratchDir dir;
 };
 
 struct Expect {
@@ -199,17 +201,16 @@ const PollsCase polls_cases[] = {
     {"OtherRequestsDoNotCount", 2, {mr, mo, mo}, 7},
 };
 
-INSTANTIATE_TEST_SUITE_P(Headless, PollsStep, testing::ValuesIn(polls_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headless, PollsStep, testing::ValuesIn(polls_cases), test_support::CaseName());
 
 TEST_F(Headless, SnapWritesTheScreenAsShownInTheScriptsDirectory)
 {
-    dos_test::TraceFile trace(dir / "trace");
+    trace_test::TraceCapture trace;
     small_screen();
     auto d = display_of("snap shot.txt\nkey esc\n");
     d.open({4, 2});
     d.serve(kt);
-    EXPECT_EQ(dos_test::read_file(dir / "shot.txt"), "3a33\n3333\n");
+    EXPECT_EQ(test_support::read_file(dir / "shot.txt"), "3a33\n3333\n");
     EXPECT_EQ(trace.text(), "snap \"shot.txt\"\n");
     EXPECT_EQ(keys(), (std::vector<int>{27})) << "the step after the snap is taken too";
 }
@@ -245,16 +246,17 @@ TEST_F(Headless, SnapWaitsForTheLastMouseStepToBeSeen)
 TEST_F(Headless, SnapWaitsForGraphicsToBeOpen)
 {
     auto d = display_of("snap s.txt\ntype b\n");
-    small_screen();
-    d.serve(kt);  // never opened
+    d.serve(kt);  // no screen: graphics is not open
     EXPECT_FALSE(exists("s.txt"));
-    d.open({4, 2});
-    d.close();
+    small_screen();
+    runtime().screen.reset();  // open, then closed again
     d.serve(kt);
     EXPECT_FALSE(exists("s.txt"));
-    d.open({4, 2});
+    EXPECT_TRUE(keys().empty()) << "the step after the snap waits too";
+    small_screen();
     d.serve(kt);
     EXPECT_TRUE(exists("s.txt"));
+    EXPECT_EQ(keys(), (std::vector<int>{'b'}));
 }
 
 TEST_F(Headless, ViewDrawsThePointerInAndSnapLeavesItOut)
@@ -268,24 +270,24 @@ TEST_F(Headless, ViewDrawsThePointerInAndSnapLeavesItOut)
     auto d = display_of("snap s.txt\nview v.txt\ntype b\n");
     d.open({4, 2});
     d.serve(kt);
-    EXPECT_EQ(dos_test::read_file(dir / "s.txt"), "3a33\n3333\n");
-    EXPECT_EQ(dos_test::read_file(dir / "v.txt"), "3a33\n33f3\n");
+    EXPECT_EQ(test_support::read_file(dir / "s.txt"), "3a33\n3333\n");
+    EXPECT_EQ(test_support::read_file(dir / "v.txt"), "3a33\n33f3\n");
 }
 
 TEST_F(Headless, SnapToAnAbsolutePathAndAPngName)
 {
-    dos_test::ScratchDir elsewhere;
+    test_support::ScratchDir elsewhere;
     small_screen();
-    auto d = display_of("snap " + (elsewhere / "a.txt") + "\nsnap b.png\ntype b\n");
+    auto d = display_of("snap " + (elsewhere / "a.txt").string() + "\nsnap b.png\ntype b\n");
     d.open({4, 2});
     d.serve(kt);
-    EXPECT_EQ(dos_test::read_file(elsewhere / "a.txt"), "3a33\n3333\n");
-    EXPECT_EQ(dos_test::read_file(dir / "b.png").substr(1, 3), "PNG");
+    EXPECT_EQ(test_support::read_file(elsewhere / "a.txt"), "3a33\n3333\n");
+    EXPECT_EQ(test_support::read_file(dir / "b.png").substr(1, 3), "PNG");
 }
 
 TEST_F(Headless, SnapThatCannotBeWrittenIsReportedAndTheRunGoesOn)
 {
-    dos_test::TraceFile trace(dir / "trace");
+    trace_test::TraceCapture trace;
     small_screen();
     auto d = display_of("snap no/such/dir/s.txt\ntype b\n");
     d.open({4, 2});
@@ -297,15 +299,17 @@ TEST_F(Headless, SnapThatCannotBeWrittenIsReportedAndTheRunGoesOn)
     EXPECT_EQ(keys(), (std::vector<int>{'b'}));
 }
 
-TEST_F(Headless, SleepOnlyAdvancesTheVirtualClock)
+TEST_F(Headless, SleepAndToneReturnAtOnceAndTakeNoStep)
 {
-    auto d = display_of("");
-    d.sleep(200);
-    d.sleep(3000);
+    auto d = display_of("type a\n");
+    const auto start = std::chrono::steady_clock::now();
+    d.sleep(60000);
     d.sleep(-5);
     d.tone(80);
     d.tone(0);
-    EXPECT_EQ(d.elapsed_ms(), 3200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(d.steps_taken(), 0u) << "a wait is no input request";
+    EXPECT_TRUE(keys().empty());
 }
 
 using HeadlessDeathTest = Headless;
@@ -364,7 +368,7 @@ TEST_F(HeadlessDeathTest, ProgramThatNeverReadsItsKeysIsEndedToo)
 
 TEST_F(HeadlessDeathTest, MalformedScriptEndsWithStatus2NamingTheLine)
 {
-    dos_test::write_file(dir / "bad.script", "move 1 1\n\nkey nokey\nclick 1\n");
+    test_support::write_file(dir / "bad.script", "move 1 1\n\nkey nokey\nclick 1\n");
     Settings s;
     s.display = DisplayKind::headless;
     s.script = dir / "bad.script";
@@ -382,7 +386,7 @@ TEST_F(HeadlessDeathTest, MissingScriptEndsWithStatus2)
 
 TEST_F(Headless, ScriptFileIsReadWholeAndSnapshotsGoBesideIt)
 {
-    dos_test::write_file(dir / "run.script", "# start\nsnap out.txt\ntype q\n");
+    test_support::write_file(dir / "run.script", "# start\nsnap out.txt\ntype q\n");
     Settings s;
     s.display = DisplayKind::headless;
     s.script = dir / "run.script";

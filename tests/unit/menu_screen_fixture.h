@@ -1,14 +1,14 @@
-// Shared set-up of tests that paint on the menu screen: graphics opened for
-// an adapter with no display, the geometry derived as the menu cycle derives
-// it, the default menu and colours, and a freshly reset mouse driver.
+// Shared set-up of tests that paint on the menu screen: graphics and the
+// geometry started by the menu cycle's own start-up, for an adapter with no
+// display; the default menu and colours, and a freshly reset mouse driver.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
@@ -46,15 +46,8 @@ protected:
         saved_adapter_ = rt.settings.adapter;
         rt.settings.adapter = adapter_;
         rt.settings.mouse = true;
-        registerfarbgidriver(EGAVGA_DRIVER_FAR);
-        registerfarbgifont(SMALL_FONT_FAR);
-        int GDRIVER = 0, GMODE = 0;
-        initgraph(&GDRIVER, &GMODE, "\\tc");
-        ASSERT_EQ(graphresult(), 0) << "graphics for adapter " << adapter_;
-        X__MAX = getmaxx();
-        Y__MAX = getmaxy();
-        WIDTH = X__MAX / 8;
-        HEIGHT = Y__MAX / 8;
+        INITGR();  // ends the process when graphics cannot be opened
+        ASSERT_NE(rt.screen, nullptr) << "graphics for adapter " << adapter_;
         default_menu();
         MOUSE = 0;
         MS_INIT();
@@ -67,9 +60,6 @@ protected:
         rt.display = std::move(saved_display_);
         MOUSE = 0;
     }
-
-    // The screen's colour numbers, row by row.
-    static std::vector<std::uint8_t> screen_pixels() { return platform::runtime().screen->pixels(); }
 
 private:
     std::string adapter_;

@@ -5,64 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "mouse/mouse.h"
 #include "platform/runtime.h"
-#include "platform/trace.h"
+#include "trace_fixture.h"
 
 namespace mouse_test {
-
-// The trace lines written since the capture began.
-class TraceCapture {
-public:
-    TraceCapture()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        path_ = testing::TempDir() + "mouse_trace_" + name + ".txt";
-        std::ofstream{path_, std::ios::trunc};
-        platform::open_trace(path_);
-    }
-    ~TraceCapture()
-    {
-        platform::open_trace("");
-        std::remove(path_.c_str());
-    }
-    TraceCapture(const TraceCapture&) = delete;
-    TraceCapture& operator=(const TraceCapture&) = delete;
-
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> out;
-        std::ifstream in{path_};
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    // Lines equal to `line`.
-    long count(const std::string& line) const
-    {
-        auto all = lines();
-        return std::count(all.begin(), all.end(), line);
-    }
-    // Forgets what has been written so far.
-    void clear()
-    {
-        platform::open_trace("");
-        std::ofstream{path_, std::ios::trunc};
-        platform::open_trace(path_);
-    }
-
-private:
-    std::string path_;
-};
 
 // A reset driver with no display and a screen of the given size, MOUSE 0,
 // and the trace empty.
@@ -95,7 +44,7 @@ protected:
         MOUSE = 0;
     }
 
-    TraceCapture trace_;
+    trace_test::TraceCapture trace_;
 
 private:
     gfx::Size screen_size_;

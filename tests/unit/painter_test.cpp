@@ -10,7 +10,7 @@
 
 #include "colors/colors.h"
 #include "menu_screen_fixture.h"
-#include "mouse_fixture.h"
+#include "trace_fixture.h"
 
 namespace {
 
@@ -395,7 +395,7 @@ TEST_F(Painter, PaintScreenLeavesItsSettingsAndShowsThePointer)
 
 TEST_F(Painter, PaintScreenShowsThePointerOnceAndOnlyWhenHidden)
 {
-    mouse_test::TraceCapture trace;
+    trace_test::TraceCapture trace;
     PAINTSCREEN();
     PAINTSCREEN();
     EXPECT_EQ(trace.count("mouse show"), 1);

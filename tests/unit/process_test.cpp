@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
+#include "trace_fixture.h"
 #include "platform/dos.h"
 
 namespace {
 
-using dos_test::read_file;
-using dos_test::ScratchDir;
+using test_support::read_file;
+using test_support::ScratchDir;
 
 // The signals whose handling the tests rely on: a test runner started in
 // the background (or with a trap) may have left them ignored, and children
@@ -73,7 +74,7 @@ TEST_F(SpawnTest, TheInterpreterIsTheShellWithDashCAndTheCommandAsOneArgument)
 {
     std::string out = dir / "args";
     std::string command = "printf '%s|%s|%s' \"$0\" \"$#\" 'a  b' > " + out;
-    dos_test::TraceFile trace(dir / "trace.txt");
+    trace_test::TraceCapture trace;
     EXPECT_EQ(run(command.c_str()), 0);
     EXPECT_EQ(read_file(out), "/bin/sh|0|a  b");
     EXPECT_EQ(trace.text(), "spawn wait \"/bin/sh\" \"-c\" " + platform::quoted(command) +
@@ -103,7 +104,7 @@ TEST_F(SpawnTest, AnyOtherProgramIsTranslatedAndStartedAsItIs)
 TEST_F(SpawnTest, AShellThatCannotStartFailsWithItsReason)
 {
     platform::runtime().settings.shell = "/nonexistent";
-    dos_test::TraceFile trace(dir / "trace.txt");
+    trace_test::TraceCapture trace;
     for (int mode : {P_WAIT, P_OVERLAY}) {
         SCOPED_TRACE(mode);
         errno = 0;
@@ -143,10 +144,11 @@ TEST_F(SpawnTest, AnUnknownModeStartsNothing)
 TEST_F(SpawnTest, TheChildRunsInTheCurrentDirectoryWithTheEnvironment)
 {
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);
-    ::setenv("MENU_SPAWN_TEST", "seen", 1);
-    EXPECT_EQ(run("pwd > where; printf %s \"$MENU_SPAWN_TEST\" > env"), 0);
-    ::unsetenv("MENU_SPAWN_TEST");
-    EXPECT_EQ(read_file(dir / "where"), dir.path() + "\n");
+    {
+        test_support::ScopedEnv variable("MENU_SPAWN_TEST", "seen");
+        EXPECT_EQ(run("pwd > where; printf %s \"$MENU_SPAWN_TEST\" > env"), 0);
+    }
+    EXPECT_EQ(read_file(dir / "where"), dir.path().string() + "\n");
     EXPECT_EQ(read_file(dir / "env"), "seen");
 }
 

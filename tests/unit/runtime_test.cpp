@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "dos_fixture.h"
 #include "platform/runtime.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
-using dos_test::read_file;
-using dos_test::ScratchDir;
+using test_support::read_file;
+using test_support::ScratchDir;
 
 // Starts the runtime headless with the trace at trace_path, in a death
 // test's child, and checks what start-up gave: 0 when all is as it should be.

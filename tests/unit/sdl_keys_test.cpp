@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl_keys.h"
+#include "tests/support/scratch.h"
 
 namespace platform {
 namespace {
@@ -93,8 +94,7 @@ const KeyCase key_cases[] = {
     {"Menu", SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, none, std::nullopt},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyPress, testing::ValuesIn(key_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPress, testing::ValuesIn(key_cases), test_support::CaseName());
 
 TEST(TextInput, GivesItsPrintableAsciiCharacters)
 {

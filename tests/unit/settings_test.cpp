@@ -1,14 +1,13 @@
 // The host settings from the environment.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/settings.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -30,32 +29,21 @@ class SettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto& name : setting_names()) {
-            if (const char* v = std::getenv(name.c_str()))
-                saved_[name] = v;
-            ::unsetenv(name.c_str());
-        }
-    }
-    void TearDown() override
-    {
         for (const auto& name : setting_names())
-            ::unsetenv(name.c_str());
-        for (const auto& [name, value] : saved_)
-            ::setenv(name.c_str(), value.c_str(), 1);
+            unset_.emplace_back(name, std::nullopt);
     }
+    void TearDown() override { unset_.clear(); }
 
     static Settings load_with(const std::vector<std::pair<std::string, std::string>>& values)
     {
+        std::vector<test_support::ScopedEnv> set;
         for (const auto& [name, value] : values)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        Settings s = platform::load_settings();
-        for (const auto& [name, value] : values)
-            ::unsetenv(name.c_str());
-        return s;
+            set.emplace_back(name, value);
+        return platform::load_settings();
     }
 
 private:
-    std::map<std::string, std::string> saved_;
+    std::vector<test_support::ScopedEnv> unset_;
 };
 
 TEST_F(SettingsTest, NothingSetGivesTheDefaults)

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "dos_fixture.h"
 #include "platform/palette.h"
 #include "platform/snapshot.h"
+#include "tests/support/scratch.h"
 
 namespace platform {
 namespace {
@@ -61,14 +61,14 @@ PngImage read_png(const std::string& path)
 
 class Snapshots : public testing::Test {
 protected:
-    dos_test::ScratchDir dir;
+    test_support::ScratchDir dir;
 };
 
 TEST_F(Snapshots, TextDumpHasARowOfLowerCaseHexDigitsPerPixelRow)
 {
     auto error = write_snapshot(dir / "s.txt", {4, 4}, all_colours());
     ASSERT_FALSE(error) << *error;
-    EXPECT_EQ(dos_test::read_file(dir / "s.txt"), "fedc\nba98\n7654\n3210\n");
+    EXPECT_EQ(test_support::read_file(dir / "s.txt"), "fedc\nba98\n7654\n3210\n");
 }
 
 TEST_F(Snapshots, AnyNameNotEndingInPngIsATextDump)
@@ -76,7 +76,7 @@ TEST_F(Snapshots, AnyNameNotEndingInPngIsATextDump)
     for (const char* name : {"shot", "shot.PNG", "shot.png.txt", "png"}) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(write_snapshot(dir / name, {2, 1}, std::vector<std::uint8_t>{1, 12}));
-        EXPECT_EQ(dos_test::read_file(dir / name), "1c\n");
+        EXPECT_EQ(test_support::read_file(dir / name), "1c\n");
     }
 }
 

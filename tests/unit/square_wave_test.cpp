@@ -4,13 +4,12 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
-#include "dos_fixture.h"
 #include "platform/square_wave.h"
+#include "tests/support/scratch.h"
 
 namespace platform {
 namespace {
@@ -18,19 +17,16 @@ namespace {
 // The samples written while the wave played for a while, then fell silent.
 std::vector<Sint16> recorded(const std::string& file, int hz)
 {
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "1", 1);
     {
+        test_support::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        test_support::ScopedEnv output("SDL_DISKAUDIOFILE", file);
+        test_support::ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
         SquareWave wave;
         wave.play(hz);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         wave.play(0);
     }
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
-    ::unsetenv("SDL_DISKAUDIODELAY");
-    std::string bytes = dos_test::read_file(file);
+    std::string bytes = test_support::read_file(file);
     std::vector<Sint16> samples(bytes.size() / sizeof(Sint16));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(Sint16));
     return samples;
@@ -38,7 +34,7 @@ std::vector<Sint16> recorded(const std::string& file, int hz)
 
 TEST(SquareWave, PlaysAToneOfTheFrequencyGiven)
 {
-    dos_test::ScratchDir dir;
+    test_support::ScratchDir dir;
     // 441 Hz at 44100 samples a second: 50 samples high, 50 low.
     auto samples = recorded(dir / "wave.raw", 441);
     ASSERT_GE(samples.size(), 1000u) << "the disk driver wrote too little";
@@ -56,14 +52,13 @@ TEST(SquareWave, PlaysAToneOfTheFrequencyGiven)
 
 TEST(SquareWave, SilenceWithoutAToneAndWithoutADevice)
 {
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
+        test_support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
         SquareWave wave;
         wave.play(80);  // no device: nothing happens
         wave.play(0);
         wave.play(-3);
     }
-    ::unsetenv("SDL_AUDIODRIVER");
     SUCCEED();
 }
 

@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos_fixture.h"
 #include "platform/dos.h"
 
 namespace {
 
-using dos_test::read_file;
-using dos_test::ScratchDir;
-using dos_test::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 std::string read_all(std::FILE* f)
 {
@@ -199,6 +200,36 @@ TEST_F(TextFileTest, AFileWithSomeWriteBitIsWritable)
     std::FILE* f = dos::fopen(file.c_str(), "rt+");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
+}
+
+// A writable menu.dat in a directory the user may not write (a shared menu
+// beside the program) is rewritten in place, as DOS would write it.
+TEST_F(TextFileTest, AWritableFileInADirectoryOfOthersIsRewrittenInPlace)
+{
+    std::string locked = dir / "locked";
+    std::string shared = locked + "/menu.dat";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+    write_file(shared, "old\r\n");
+    auto write_as_someone_else = [&] {
+        // Root may write anywhere: the writer here is "nobody", owning the
+        // file but not allowed to add a name to its directory.
+        if (::geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (::chmod(dir.path().c_str(), 0755) != 0 || ::chown(shared.c_str(), nobody, nobody) != 0 ||
+                ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                std::_Exit(20);
+        }
+        std::FILE* f = dos::fopen(shared.c_str(), "wt+");
+        if (f == nullptr)
+            std::_Exit(22);
+        std::fputs("new\n", f);
+        std::_Exit(std::fclose(f) == 0 ? 0 : 23);
+    };
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    EXPECT_EXIT(write_as_someone_else(), testing::ExitedWithCode(0), "");
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(read_file(shared), "new\r\n");
+    EXPECT_EQ(names_in(locked), std::vector<std::string>{"menu.dat"}) << "no temporary file left";
 }
 
 TEST_F(TextFileTest, AReplacedFileKeepsItsPermissionBits)

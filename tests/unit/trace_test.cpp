@@ -7,14 +7,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "dos_fixture.h"
+#include "trace_fixture.h"
 #include "platform/trace.h"
 
 namespace {
 
-using dos_test::read_file;
-using dos_test::ScratchDir;
-using dos_test::TraceFile;
+using test_support::read_file;
+using test_support::ScratchDir;
+using trace_test::TraceCapture;
 
 TEST(Quoted, EscapesAsC)
 {
@@ -44,9 +44,9 @@ TEST(Trace, AppendsOneLineAnEventToWhatTheFileHeld)
 {
     ScratchDir dir;
     std::string path = dir / "trace.txt";
-    dos_test::write_file(path, "earlier\n");
+    test_support::write_file(path, "earlier\n");
     {
-        TraceFile t(path);
+        TraceCapture t(path);
         platform::trace("graphics open 640 480");
         platform::trace("setdisk 3");
     }
@@ -57,7 +57,7 @@ TEST(Trace, WithoutATraceNothingIsWritten)
 {
     ScratchDir dir;
     std::string path = dir / "trace.txt";
-    { TraceFile t(path); }
+    { TraceCapture t(path); }
     platform::trace("nobody reads this");
     platform::open_trace("");
     platform::trace("nor this");
@@ -67,7 +67,7 @@ TEST(Trace, WithoutATraceNothingIsWritten)
 TEST(Trace, KeepsErrnoForTheServiceThatTraces)
 {
     ScratchDir dir;
-    TraceFile t(dir / "trace.txt");
+    TraceCapture t(dir / "trace.txt");
     errno = ENOENT;
     platform::trace("chdir \"x\" failed");
     EXPECT_EQ(errno, ENOENT);
@@ -77,7 +77,7 @@ TEST(Trace, TheTraceFileIsNotInheritedByChildren)
 {
     ScratchDir dir;
     std::string path = dir / "trace.txt";
-    TraceFile t(path);
+    TraceCapture t(path);
     int found = 0;
     DIR* fds = ::opendir("/proc/self/fd");
     ASSERT_NE(fds, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/window_layout.h"
+#include "tests/support/scratch.h"
 
 namespace platform {
 namespace {
@@ -42,8 +43,7 @@ const LayoutCase layout_cases[] = {
     {"Empty", {0, 0}, vga, {0, 0, -1, -1}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Window, Layout, testing::ValuesIn(layout_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, Layout, testing::ValuesIn(layout_cases), test_support::CaseName());
 
 TEST(WindowLayout, FittingScaleIsTheLargestWholeNumberAndAtLeastOne)
 {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch.h"
 #include "xvfb.h"
 
 extern char** environ;
@@ -29,13 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string read_file(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 int count_lines(const std::string& text, const std::string& line)
 {
@@ -64,9 +58,6 @@ protected:
     {
         if (!xvfb_.running())
             GTEST_SKIP() << xvfb_.problem();
-        std::string tmpl = (fs::temp_directory_path() / "menuwindowXXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = fs::canonical(tmpl);
     }
     void TearDown() override
     {
@@ -74,8 +65,6 @@ protected:
             kill(menu_, SIGKILL);
             waitpid(menu_, nullptr, 0);
         }
-        if (!dir_.empty())
-            fs::remove_all(dir_);
     }
 
     // Starts the menu in a window at scale 1, reading standard input from
@@ -83,7 +72,7 @@ protected:
     void start_menu(int stdin_read, int stdin_write)
     {
         std::string out = (dir_ / "out").string(), trace = (dir_ / "trace").string(),
-                    menu = dir_.string() + "/";
+                    menu = dir_.path().string() + "/";
         menu_ = fork();
         ASSERT_GE(menu_, 0);
         if (menu_ == 0) {
@@ -122,18 +111,18 @@ protected:
     std::string out() const { return read_file(dir_ / "out"); }
 
     window_test::Xvfb xvfb_;
-    fs::path dir_;
+    test_support::ScratchDir dir_;
     pid_t menu_ = -1;
 };
 
 TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
 {
     // Entry 0 waits for "touch done"; its cell's centre is (118, 147).
-    std::string menu = "7 1 15\r\ny n Touch," + dir_.string() + ",touch done,\r\n";
+    std::string menu = "7 1 15\r\ny n Touch," + dir_.path().string() + ",touch done,\r\n";
     for (int i = 1; i < 29; ++i)
         menu += "n n ,,,\r\n";
     menu += "n n DOS,Menu,,\r\n";
-    std::ofstream(dir_ / "menu.dat", std::ios::binary) << menu;
+    test_support::write_file(dir_ / "menu.dat", menu);
 
     int to_stdin[2];
     ASSERT_EQ(pipe(to_stdin), 0);

@@ -11,6 +11,7 @@
 
 #include "platform/display.h"
 #include "platform/runtime.h"
+#include "tests/support/scratch.h"
 #include "xvfb.h"
 
 namespace platform {
@@ -140,9 +141,11 @@ TEST_F(Window, TypedTextGivesOneCodeACharacter)
 
 TEST_F(Window, AltEnterSwitchesTheScreenAndIsNoKey)
 {
+    const gfx::Point windowed = pointer_after_move(200, 100);
     EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
     EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
     EXPECT_EQ(codes_of({"key", "Return"}, 1), std::vector<int>{13});
+    EXPECT_EQ(pointer_after_move(200, 100), windowed) << "back in a window, the window's own mapping";
 }
 
 TEST_F(Window, PointerPlaceIsScaledToScreenPixels)
@@ -189,7 +192,6 @@ TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
     screen.set({10, 10}, 14);
     screen.set({0, 479}, 0);
     runtime().background = 4;
-    ++runtime().background_generation;
     show();
     const struct {
         int x, y;
@@ -266,16 +268,10 @@ TEST_F(Window, SleepKeepsTakingInput)
 TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
 {
     // No sound device, whatever the host has.
-    const char* host_driver = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = host_driver ? host_driver : "";
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    test_support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     display->tone(80);
     display->sleep(50);
     display->tone(0);
-    if (host_driver)
-        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        ::unsetenv("SDL_AUDIODRIVER");
     SUCCEED();
 }
 

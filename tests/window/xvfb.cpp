@@ -142,12 +142,9 @@ Xvfb::Xvfb(const std::string& screen)
     number.pop_back();
     pid_ = pid;
     display_ = ":" + number;
-    for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}) {
-        const char* old = std::getenv(name);
-        saved_environment_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        ::unsetenv(name);
-    }
-    ::setenv("DISPLAY", display_.c_str(), 1);
+    environment_.emplace_back("DISPLAY", display_);
+    environment_.emplace_back("SDL_VIDEODRIVER", std::nullopt);
+    environment_.emplace_back("WAYLAND_DISPLAY", std::nullopt);
 }
 
 Xvfb::~Xvfb()
@@ -155,12 +152,6 @@ Xvfb::~Xvfb()
     if (pid_ <= 0)
         return;
     stop(pid_);
-    for (const auto& [name, value] : saved_environment_) {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
 }
 
 pid_t start_command(const std::vector<std::string>& argv)

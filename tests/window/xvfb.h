@@ -11,10 +11,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tests/support/scratch.h"
 
 namespace window_test {
 
@@ -38,8 +38,9 @@ private:
     pid_t pid_ = -1;
     std::string display_;
     std::string problem_;
-    // The environment variables changed while it runs, with their old values.
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
+    // The environment variables changed while it runs; their old values come
+    // back once the server has stopped.
+    std::vector<test_support::ScopedEnv> environment_;
 };
 
 struct CommandResult {
