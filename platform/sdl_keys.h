@@ -20,7 +20,8 @@ struct DosKey {
 // keys; printable characters come from the text input instead.
 std::optional<DosKey> dos_key_of(SDL_Keycode sym, SDL_Scancode scan, Uint16 mod);
 
-// The codes of a text input event: its printable ASCII characters.
+// The codes of a text input event's printable characters: ASCII as it is,
+// other characters by code page 437, and 254 for those it lacks.
 std::vector<int> dos_codes_of_text(std::string_view utf8);
 
 // Alt+Enter switches between window and full screen; it is not a key for the program.

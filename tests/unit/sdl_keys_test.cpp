@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl_keys.h"
 #include "tests/support/scratch.h"
@@ -100,10 +101,46 @@ TEST(TextInput, GivesItsPrintableAsciiCharacters)
 {
     EXPECT_EQ(dos_codes_of_text("a"), (std::vector<int>{'a'}));
     EXPECT_EQ(dos_codes_of_text("A~ "), (std::vector<int>{'A', '~', ' '}));
-    EXPECT_EQ(dos_codes_of_text("\xc3\xa9x\xe2\x82\xac"), (std::vector<int>{'x'})) << "é and € give nothing";
-    EXPECT_EQ(dos_codes_of_text("\x01\x7f\t"), (std::vector<int>{}));
+    EXPECT_EQ(dos_codes_of_text("\x01\x7f\t"), (std::vector<int>{})) << "control characters come as key presses";
     EXPECT_EQ(dos_codes_of_text(""), (std::vector<int>{}));
 }
+
+// Other characters give codes above 127, as a DOS keyboard with its own
+// layout would: their code page 437 codes, or 254 when the page lacks them.
+struct TextCase {
+    const char* name;
+    const char* utf8;
+    std::vector<int> expected;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextCharacters : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextCharacters, GivesCodePage437Codes)
+{
+    EXPECT_EQ(dos_codes_of_text(GetParam().utf8), GetParam().expected);
+}
+
+const TextCase text_cases[] = {
+    {"EAcute", "\xc3\xa9", {130}},
+    {"CCedilla", "\xc3\x87", {128}},
+    {"UUmlaut", "\xc3\xbc", {129}},
+    {"SharpS", "\xc3\x9f", {225}},
+    {"NTilde", "\xc3\xb1", {164}},
+    {"Pound", "\xc2\xa3", {156}},
+    {"NoBreakSpace", "\xc2\xa0", {255}},
+    {"BoxDrawing", "\xe2\x95\x94", {201}},
+    {"EuroIsNotInThePage", "\xe2\x82\xac", {254}},
+    {"CyrillicIsNotInThePage", "\xd0\x96", {254}},
+    {"EmojiIsNotInThePage", "\xf0\x9f\x99\x82", {254}},
+    {"AmongAscii", "a\xc3\xa9" "b", {'a', 130, 'b'}},
+    {"StrayContinuationByte", "\x80x", {254, 'x'}},
+    {"CutSequence", "\xc3x", {254, 'x'}},
+    {"OverlongSlash", "\xc0\xaf", {254, 254}},
+    {"OverlongEAcute", "\xe0\x83\xa9", {254, 254, 254}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Characters, TextCharacters, testing::ValuesIn(text_cases), test_support::CaseName());
 
 TEST(FullscreenToggle, IsAltWithEnter)
 {

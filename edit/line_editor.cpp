@@ -1,0 +1,37 @@
+// The line editor of the entry edit form's text fields.
+#include "edit/edit.h"
+#include "edit/line_keys.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+
+// Starts in overtype at position 0. The cursor is shown only while a key is
+// awaited; the value is redrawn only when the text was edited.
+int EDIT_LINE(char* STRG, int LEN)
+{
+    int KEY, SCAN;
+
+    CURSR = 0;
+    INSERT = 0;
+    for (;;) {
+        DRAWCURSOR();
+        KEY = getch();
+        DRAWCURSOR();
+        if (KEY == 0) {
+            SCAN = getch();
+            if (SCAN == 68) {
+                setwritemode(0);
+                return 0;
+            }
+            if (SCAN == 72)
+                return 72;
+            if (SCAN == 80)
+                KEY = 13;
+            else
+                KEY = EXTENDED_KEY(STRG, LEN, SCAN);
+        }
+        if (KEY == 13)
+            return 13;
+        if (TEXT_KEY(STRG, LEN, KEY) != 0)
+            UPDATEBOX(ITEM, STRG, LEN);
+    }
+}
