@@ -156,4 +156,51 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     close(to_stdin[1]);
 }
 
+TEST_F(WindowLaunchTest, EntryMadeInTheFormRunsWhenItsCellIsClicked)
+{
+    // The directory is typed into the form: 50 characters at most, none
+    // refused there.
+    const std::string directory = dir_.path().string();
+    if (directory.size() > 50 ||
+        directory.find_first_not_of("/-_.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") !=
+            std::string::npos)
+        GTEST_SKIP() << "the scratch directory " << directory << " cannot be typed into the form";
+    std::string menu = "7 1 15\r\n";
+    for (int i = 0; i < 29; ++i)
+        menu += "n n ,,,\r\n";
+    menu += "n n DOS,Menu,,\r\n";
+    test_support::write_file(dir_ / "menu.dat", menu);
+
+    int to_stdin[2];
+    ASSERT_EQ(pipe(to_stdin), 0);
+    start_menu(to_stdin[0], to_stdin[1]);
+    close(to_stdin[0]);
+    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) << trace() << out();
+    unsigned long window = window_test::find_window("menu");
+    ASSERT_NE(window, 0u) << "no visible window titled menu";
+
+    // Entry 7, empty, has its cell's centre at (197, 206).
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "197", "206"}));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(window_test::xdotool({"key", "Insert"}));
+    ASSERT_TRUE(window_test::xdotool({"type", "Touch"}));
+    ASSERT_TRUE(window_test::xdotool({"key", "Return"}));
+    ASSERT_TRUE(window_test::xdotool({"type", directory}));
+    ASSERT_TRUE(window_test::xdotool({"key", "Return"}));
+    ASSERT_TRUE(window_test::xdotool({"type", "touch done"}));
+    ASSERT_TRUE(window_test::xdotool({"key", "F10"}));
+
+    const std::string line = "n n Touch," + directory + ",touch done,\r\n";
+    ASSERT_TRUE(wait_until([&] { return read_file(dir_ / "menu.dat").find(line) != std::string::npos; }))
+        << read_file(dir_ / "menu.dat");
+    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 2; })) << "the menu repainted";
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(window_test::xdotool({"click", "1"}));
+
+    // A non-waiting entry hands the process over to its command.
+    EXPECT_EQ(wait_for_menu(10s), 0) << trace();
+    EXPECT_TRUE(fs::exists(dir_ / "done")) << trace();
+    close(to_stdin[1]);
+}
+
 }  // namespace
