@@ -17,6 +17,8 @@ void DRAWBOX(BOXTYPE* BOX);
 void UPDATEBOX(int ITEM, const char* STRG, int LEN);
 // Draws the cursor of line ITEM at CURSR in exclusive-or, so a second call removes it.
 void DRAWCURSOR();
+// Waits for one key code with the cursor shown, and removes the cursor again.
+int GETKEY();
 // Edits a 2-byte y/n field; returns 13 next line, 72 previous line, 0 end of the form.
 int EDIT_LOGIC(char* ANSWER);
 // The error tone: 80 Hz for 300 ms.

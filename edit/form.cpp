@@ -4,6 +4,7 @@
 // in the drawing colour and fill that the menu screen painter left.
 #include "colors/colors.h"
 #include "edit/edit.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 
 void EDIT(BOXTYPE* BOX)
@@ -62,4 +63,13 @@ void DRAWCURSOR()
 {
     setlinestyle(INSERT != 0 ? 1 : 0, 0, 3);
     line(8 * CURSR + 76, 10 * ITEM + 49, 8 * CURSR + 84, 10 * ITEM + 49);
+}
+
+// The cursor is on screen only while a field editor waits for a key.
+int GETKEY()
+{
+    DRAWCURSOR();
+    int KEY = getch();
+    DRAWCURSOR();
+    return KEY;
 }

@@ -13,9 +13,7 @@ int EDIT_LINE(char* STRG, int LEN)
     CURSR = 0;
     INSERT = 0;
     for (;;) {
-        DRAWCURSOR();
-        KEY = getch();
-        DRAWCURSOR();
+        KEY = GETKEY();
         if (KEY == 0) {
             SCAN = getch();
             if (SCAN == 68) {

@@ -12,9 +12,7 @@ int EDIT_LOGIC(char* ANSWER)
     CURSR = 0;
     INSERT = 0;
     for (;;) {
-        DRAWCURSOR();
-        KEY = getch();
-        DRAWCURSOR();
+        KEY = GETKEY();
         if (KEY == 0) {
             KEY = getch();
             if (KEY == 72)

@@ -49,6 +49,14 @@ inline std::vector<int> codes_of(std::string_view keys)
     return codes;
 }
 
+// What a key sequence leaves in a text editor.
+struct TextOutcome {
+    std::string text;
+    int cursor;
+    int insert;
+    int tones;  // how often the error tone sounded
+};
+
 // The menu screen painted, with the keyboard queue empty and the trace taken.
 class EditorTest : public menu_screen_test::MenuScreenTest {
 protected:
@@ -76,6 +84,13 @@ protected:
             platform::runtime().keys.push_ordinary(code);
     }
     int tones() const { return static_cast<int>(trace.count("tone 80")); }
+    void expect_outcome(const char* text, const TextOutcome& expected) const
+    {
+        EXPECT_EQ(std::string(text), expected.text);
+        EXPECT_EQ(CURSR, expected.cursor);
+        EXPECT_EQ(INSERT, expected.insert);
+        EXPECT_EQ(tones(), expected.tones);
+    }
 
     trace_test::TraceCapture trace;
 };

@@ -37,10 +37,7 @@ struct LineCase {
     Field field;
     std::string before;
     std::string keys;
-    std::string after;
-    int cursor;
-    int insert;
-    int tones;
+    editor_test::TextOutcome expected;
     int returns = 13;
     friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -71,10 +68,7 @@ TEST_P(LineEditor, GivesTheTextCursorAndModeAndWritesNothingOutsideTheField)
     EXPECT_EQ(EDIT_LINE(f.text, f.len), c.returns);
 
     ASSERT_NE(std::memchr(f.text, 0, static_cast<std::size_t>(f.len) + 2), nullptr) << "the text ends in its field";
-    EXPECT_EQ(std::string(f.text), c.after);
-    EXPECT_EQ(CURSR, c.cursor);
-    EXPECT_EQ(INSERT, c.insert);
-    EXPECT_EQ(tones(), c.tones);
+    expect_outcome(f.text, c.expected);
     EXPECT_EQ(ITEM, f.item);
     const char* now = reinterpret_cast<const char*>(BOXES);
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -87,57 +81,57 @@ TEST_P(LineEditor, GivesTheTextCursorAndModeAndWritesNothingOutsideTheField)
 
 const LineCase line_cases[] = {
     // Overtype, the editor's start mode.
-    {"TenIntoAnEmptyLabel", Field::label, "", "abcdefghij{enter}", "abcdefghj", 8, 0, 0},
-    {"OvertypeReplaces", Field::label, "abc", "X{enter}", "Xbc", 1, 0, 0},
-    {"OvertypeAtTheEndOfEightCharacters", Field::label, "abcdefgh", "{end}xy{enter}", "abcdefghy", 8, 0, 0},
-    {"OvertypeAtLenPlusOneIsRefused", Field::label, nine, "{end}x{enter}", nine, 9, 0, 1},
-    {"OvertypeAtLenPlusOneIsRefusedInTheDirectory", Field::directory, fifty_one, "{end}x{enter}", fifty_one, 51, 0, 1},
-    {"OvertypeAtLenPlusOneIsRefusedInTheCommand", Field::command, fourteen, "{end}x{enter}", fourteen, 14, 0, 1},
+    {"TenIntoAnEmptyLabel", Field::label, "", "abcdefghij{enter}", {"abcdefghj", 8, 0, 0}},
+    {"OvertypeReplaces", Field::label, "abc", "X{enter}", {"Xbc", 1, 0, 0}},
+    {"OvertypeAtTheEndOfEightCharacters", Field::label, "abcdefgh", "{end}xy{enter}", {"abcdefghy", 8, 0, 0}},
+    {"OvertypeAtLenPlusOneIsRefused", Field::label, nine, "{end}x{enter}", {nine, 9, 0, 1}},
+    {"OvertypeAtLenPlusOneIsRefusedInTheDirectory", Field::directory, fifty_one, "{end}x{enter}", {fifty_one, 51, 0, 1}},
+    {"OvertypeAtLenPlusOneIsRefusedInTheCommand", Field::command, fourteen, "{end}x{enter}", {fourteen, 14, 0, 1}},
     // Insert mode.
-    {"InsertInTheMiddle", Field::label, "abc", "{right}{ins}X{enter}", "aXbc", 2, 1, 0},
-    {"InsertAtTheEndOfSevenCharactersIsCutOff", Field::label, "abcdefg", "{end}{ins}x{enter}", "abcdefg", 8, 1, 0},
-    {"FurtherInsertsThereDoNotShow", Field::label, "abcdefg", "{end}{ins}xyz{enter}", "abcdefg", 8, 1, 0},
-    {"InsertAtTheFrontOfEightCharacters", Field::label, "abcdefgh", "{ins}x{enter}", "xabcdef", 1, 1, 0},
-    {"InsertIntoLenPlusOneInTheLabel", Field::label, nine, "{ins}x{enter}", "xabcdef", 1, 1, 0},
-    {"InsertIntoLenPlusOneInTheDirectory", Field::directory, fifty_one, "{ins}x{enter}", "x" + std::string(48, 'p'), 1, 1, 0},
-    {"InsertIntoLenPlusOneInTheCommand", Field::command, fourteen, "{ins}x{enter}", "xabcdefghijk", 1, 1, 0},
-    {"InsertAfterTheEndOfLenPlusOne", Field::label, nine, "{end}{ins}x{enter}", "abcdefg", 9, 1, 0},
-    {"InsertTwiceStaysInInsertMode", Field::label, "ab", "{ins}{ins}x{enter}", "xab", 1, 1, 0},
+    {"InsertInTheMiddle", Field::label, "abc", "{right}{ins}X{enter}", {"aXbc", 2, 1, 0}},
+    {"InsertAtTheEndOfSevenCharactersIsCutOff", Field::label, "abcdefg", "{end}{ins}x{enter}", {"abcdefg", 8, 1, 0}},
+    {"FurtherInsertsThereDoNotShow", Field::label, "abcdefg", "{end}{ins}xyz{enter}", {"abcdefg", 8, 1, 0}},
+    {"InsertAtTheFrontOfEightCharacters", Field::label, "abcdefgh", "{ins}x{enter}", {"xabcdef", 1, 1, 0}},
+    {"InsertIntoLenPlusOneInTheLabel", Field::label, nine, "{ins}x{enter}", {"xabcdef", 1, 1, 0}},
+    {"InsertIntoLenPlusOneInTheDirectory", Field::directory, fifty_one, "{ins}x{enter}", {"x" + std::string(48, 'p'), 1, 1, 0}},
+    {"InsertIntoLenPlusOneInTheCommand", Field::command, fourteen, "{ins}x{enter}", {"xabcdefghijk", 1, 1, 0}},
+    {"InsertAfterTheEndOfLenPlusOne", Field::label, nine, "{end}{ins}x{enter}", {"abcdefg", 9, 1, 0}},
+    {"InsertTwiceStaysInInsertMode", Field::label, "ab", "{ins}{ins}x{enter}", {"xab", 1, 1, 0}},
     // Deleting to the left; the shift after End, Insert and a character at
     // LEN + 1 stops at the field's end.
-    {"BackspaceClosesUp", Field::label, "abcdef", "{right}{right}{right}{bs}{enter}", "abdef", 2, 0, 0},
-    {"DeleteIsBackspace", Field::label, "abcdef", "{end}{del}{del}{enter}", "abcd", 4, 0, 0},
-    {"BackspaceAndDeleteAtZeroSoundTheTone", Field::label, "abc", "{bs}{del}{enter}", "abc", 0, 0, 2},
-    {"BackspaceKeepsInsertMode", Field::label, "abc", "{end}{ins}{bs}{enter}", "ab", 2, 1, 0},
-    {"BackspaceAfterTheCutLabel", Field::label, nine, "{end}{ins}x{bs}{enter}", "abcdefg", 8, 1, 0},
-    {"DeleteAfterTheCutLabel", Field::label, nine, "{end}{ins}x{del}{del}{enter}", "abcdefg", 7, 1, 0},
-    {"BackspaceAfterTheCutDirectory", Field::directory, fifty_one, "{end}{ins}x{bs}{enter}", std::string(49, 'p'), 50, 1, 0},
-    {"BackspaceAfterTheCutCommand", Field::command, fourteen, "{end}{ins}x{bs}{bs}{enter}", "abcdefghijkl", 12, 1, 0},
+    {"BackspaceClosesUp", Field::label, "abcdef", "{right}{right}{right}{bs}{enter}", {"abdef", 2, 0, 0}},
+    {"DeleteIsBackspace", Field::label, "abcdef", "{end}{del}{del}{enter}", {"abcd", 4, 0, 0}},
+    {"BackspaceAndDeleteAtZeroSoundTheTone", Field::label, "abc", "{bs}{del}{enter}", {"abc", 0, 0, 2}},
+    {"BackspaceKeepsInsertMode", Field::label, "abc", "{end}{ins}{bs}{enter}", {"ab", 2, 1, 0}},
+    {"BackspaceAfterTheCutLabel", Field::label, nine, "{end}{ins}x{bs}{enter}", {"abcdefg", 8, 1, 0}},
+    {"DeleteAfterTheCutLabel", Field::label, nine, "{end}{ins}x{del}{del}{enter}", {"abcdefg", 7, 1, 0}},
+    {"BackspaceAfterTheCutDirectory", Field::directory, fifty_one, "{end}{ins}x{bs}{enter}", {std::string(49, 'p'), 50, 1, 0}},
+    {"BackspaceAfterTheCutCommand", Field::command, fourteen, "{end}{ins}x{bs}{bs}{enter}", {"abcdefghijkl", 12, 1, 0}},
     // Cursor keys; each leaves insert mode, also when refused.
-    {"RightStopsAtTheEndOfTheText", Field::label, "ab", "{right}{right}{right}{enter}", "ab", 2, 0, 1},
-    {"RightStopsAtLen", Field::label, nine, "{right}{right}{right}{right}{right}{right}{right}{right}{right}{enter}", nine, 8, 0, 1},
-    {"EndReachesLenPlusOne", Field::label, nine, "{ins}{end}{enter}", nine, 9, 0, 0},
-    {"EndOfAShortText", Field::directory, "/usr", "{end}{enter}", "/usr", 4, 0, 0},
-    {"LeftFromTheEnd", Field::label, "abc", "{end}{left}{enter}", "abc", 2, 0, 0},
-    {"LeftAtZeroSoundsTheToneAndLeavesInsertMode", Field::label, "abc", "{ins}{left}{enter}", "abc", 0, 0, 1},
-    {"HomeLeavesInsertMode", Field::label, "abc", "{end}{ins}{home}{enter}", "abc", 0, 0, 0},
+    {"RightStopsAtTheEndOfTheText", Field::label, "ab", "{right}{right}{right}{enter}", {"ab", 2, 0, 1}},
+    {"RightStopsAtLen", Field::label, nine, "{right}{right}{right}{right}{right}{right}{right}{right}{right}{enter}", {nine, 8, 0, 1}},
+    {"EndReachesLenPlusOne", Field::label, nine, "{ins}{end}{enter}", {nine, 9, 0, 0}},
+    {"EndOfAShortText", Field::directory, "/usr", "{end}{enter}", {"/usr", 4, 0, 0}},
+    {"LeftFromTheEnd", Field::label, "abc", "{end}{left}{enter}", {"abc", 2, 0, 0}},
+    {"LeftAtZeroSoundsTheToneAndLeavesInsertMode", Field::label, "abc", "{ins}{left}{enter}", {"abc", 0, 0, 1}},
+    {"HomeLeavesInsertMode", Field::label, "abc", "{end}{ins}{home}{enter}", {"abc", 0, 0, 0}},
     // Esc.
-    {"EscErases", Field::directory, "/usr/bin", "{end}{ins}{esc}{enter}", "", 0, 0, 0},
-    {"EscOnAnEmptyText", Field::label, "", "{ins}{esc}{enter}", "", 0, 0, 0},
+    {"EscErases", Field::directory, "/usr/bin", "{end}{ins}{esc}{enter}", {"", 0, 0, 0}},
+    {"EscOnAnEmptyText", Field::label, "", "{ins}{esc}{enter}", {"", 0, 0, 0}},
     // Refused keys: { | } ~, 127, every code from 128, control codes, the
     // extended keys the editor does not know, and the comma in every field.
-    {"RefusedCharacters", Field::label, "a", "{123}{124}{125}{126}{127}{128}{130}{255}{9}{1}{enter}", "a", 0, 0, 10},
-    {"UnknownExtendedKeys", Field::label, "a", "{0 60}{0 73}{0 58}{0 84}{0 133}{enter}", "a", 0, 0, 5},
-    {"BlankAndZAreTheEndsOfTheRange", Field::label, "", " z{enter}", " z", 2, 0, 0},
-    {"CommaInTheLabel", Field::label, "", "a,b{enter}", "ab", 2, 0, 1},
-    {"CommaInTheDirectory", Field::directory, "", "/a,b{enter}", "/ab", 3, 0, 1},
-    {"CommaInTheCommand", Field::command, "", "ls ,{ins},{enter}", "ls ", 3, 1, 2},
+    {"RefusedCharacters", Field::label, "a", "{123}{124}{125}{126}{127}{128}{130}{255}{9}{1}{enter}", {"a", 0, 0, 10}},
+    {"UnknownExtendedKeys", Field::label, "a", "{0 60}{0 73}{0 58}{0 84}{0 133}{enter}", {"a", 0, 0, 5}},
+    {"BlankAndZAreTheEndsOfTheRange", Field::label, "", " z{enter}", {" z", 2, 0, 0}},
+    {"CommaInTheLabel", Field::label, "", "a,b{enter}", {"ab", 2, 0, 1}},
+    {"CommaInTheDirectory", Field::directory, "", "/a,b{enter}", {"/ab", 3, 0, 1}},
+    {"CommaInTheCommand", Field::command, "", "ls ,{ins},{enter}", {"ls ", 3, 1, 2}},
     // F1 draws the help panel and editing goes on.
-    {"HelpThenTyping", Field::label, "", "{ins}{f1}x{enter}", "x", 1, 1, 0},
+    {"HelpThenTyping", Field::label, "", "{ins}{f1}x{enter}", {"x", 1, 1, 0}},
     // How the editor ends.
-    {"DownIsEnter", Field::label, "ab", "x{down}", "xb", 1, 0, 0},
-    {"Up", Field::label, "ab", "x{up}", "xb", 1, 0, 0, 72},
-    {"F10", Field::command, "ab", "x{f10}", "xb", 1, 0, 0, 0},
+    {"DownIsEnter", Field::label, "ab", "x{down}", {"xb", 1, 0, 0}},
+    {"Up", Field::label, "ab", "x{up}", {"xb", 1, 0, 0}, 72},
+    {"F10", Field::command, "ab", "x{f10}", {"xb", 1, 0, 0}, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineEditor, testing::ValuesIn(line_cases), test_support::CaseName());

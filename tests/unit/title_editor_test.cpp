@@ -14,10 +14,7 @@ struct TitleCase {
     const char* name;
     std::string before;
     std::string keys;
-    std::string after;
-    int cursor;
-    int insert;
-    int tones;
+    editor_test::TextOutcome expected;
     friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -39,32 +36,29 @@ TEST_P(TitleEditor, GivesTheTitleCursorAndModeAndLeavesTheCommandAfterIt)
     EXPECT_EQ(EDIT_TITLE(BOXES[29].PATH), 0);
 
     ASSERT_NE(std::memchr(BOXES[29].PATH, 0, sizeof BOXES[29].PATH), nullptr) << "the title ends in its field";
-    EXPECT_EQ(std::string(BOXES[29].PATH), c.after);
-    EXPECT_EQ(CURSR, c.cursor);
-    EXPECT_EQ(INSERT, c.insert);
-    EXPECT_EQ(tones(), c.tones);
+    expect_outcome(BOXES[29].PATH, c.expected);
     EXPECT_EQ(std::string(BOXES[29].CMND, sizeof BOXES[29].CMND), std::string("after\0\0\0\0\0\0\0\0\0\0", 15));
 }
 
 const TitleCase title_cases[] = {
     // Each character stored at position 50 sounds the tone, although it is stored.
-    {"FiftyThreeIntoAnEmptyTitle", "", fifty + "uvw{enter}", fifty + "w", 50, 0, 3},
-    {"FiftyFillTheTitleWithoutTone", "", fifty + "{enter}", fifty, 50, 0, 0},
-    {"InsertAtTheEndOfFortyNine", forty_nine, "{end}{ins}xy{enter}", forty_nine, 50, 1, 1},
-    {"InsertIntoFiftyOne", fifty_one, "{ins}x{enter}", "x" + std::string(48, 't'), 1, 1, 0},
-    {"OvertypeAtFiftyOneIsRefusedWithOneTone", fifty_one, "{end}x{enter}", fifty_one, 51, 0, 1},
-    {"BackspaceAfterTheCutTitle", fifty_one, "{end}{ins}x{bs}{del}{enter}", forty_nine, 49, 1, 1},
-    {"InsertInTheMiddle", "Menu", "{right}{right}{ins}--{enter}", "Me--nu", 4, 1, 0},
-    {"OvertypeAndEnd", "Menu", "{end}s{home}M{enter}", "Menus", 1, 0, 0},
-    {"RightStopsAtTheEnd", "ab", "{right}{right}{right}{enter}", "ab", 2, 0, 1},
-    {"LeftAtZero", "ab", "{ins}{left}{enter}", "ab", 0, 0, 1},
-    {"BackspaceAndDeleteAtZero", "ab", "{bs}{del}{enter}", "ab", 0, 0, 2},
-    {"EscErases", "Menu", "{end}{ins}{esc}New{enter}", "New", 3, 0, 0},
-    {"UpAndDownAreRefused", "Menu", "{up}{down}{enter}", "Menu", 0, 0, 2},
-    {"RefusedCharacters", "Menu", "{123}{126}{127}{130}{255}{9}{enter}", "Menu", 0, 0, 6},
-    {"CommaIsRefused", "", "A,B{enter}", "AB", 2, 0, 1},
-    {"HelpThenTyping", "", "{f1}Hi{enter}", "Hi", 2, 0, 0},
-    {"F10EndsLikeEnter", "Menu", "X{f10}", "Xenu", 1, 0, 0},
+    {"FiftyThreeIntoAnEmptyTitle", "", fifty + "uvw{enter}", {fifty + "w", 50, 0, 3}},
+    {"FiftyFillTheTitleWithoutTone", "", fifty + "{enter}", {fifty, 50, 0, 0}},
+    {"InsertAtTheEndOfFortyNine", forty_nine, "{end}{ins}xy{enter}", {forty_nine, 50, 1, 1}},
+    {"InsertIntoFiftyOne", fifty_one, "{ins}x{enter}", {"x" + std::string(48, 't'), 1, 1, 0}},
+    {"OvertypeAtFiftyOneIsRefusedWithOneTone", fifty_one, "{end}x{enter}", {fifty_one, 51, 0, 1}},
+    {"BackspaceAfterTheCutTitle", fifty_one, "{end}{ins}x{bs}{del}{enter}", {forty_nine, 49, 1, 1}},
+    {"InsertInTheMiddle", "Menu", "{right}{right}{ins}--{enter}", {"Me--nu", 4, 1, 0}},
+    {"OvertypeAndEnd", "Menu", "{end}s{home}M{enter}", {"Menus", 1, 0, 0}},
+    {"RightStopsAtTheEnd", "ab", "{right}{right}{right}{enter}", {"ab", 2, 0, 1}},
+    {"LeftAtZero", "ab", "{ins}{left}{enter}", {"ab", 0, 0, 1}},
+    {"BackspaceAndDeleteAtZero", "ab", "{bs}{del}{enter}", {"ab", 0, 0, 2}},
+    {"EscErases", "Menu", "{end}{ins}{esc}New{enter}", {"New", 3, 0, 0}},
+    {"UpAndDownAreRefused", "Menu", "{up}{down}{enter}", {"Menu", 0, 0, 2}},
+    {"RefusedCharacters", "Menu", "{123}{126}{127}{130}{255}{9}{enter}", {"Menu", 0, 0, 6}},
+    {"CommaIsRefused", "", "A,B{enter}", {"AB", 2, 0, 1}},
+    {"HelpThenTyping", "", "{f1}Hi{enter}", {"Hi", 2, 0, 0}},
+    {"F10EndsLikeEnter", "Menu", "X{f10}", {"Xenu", 1, 0, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, TitleEditor, testing::ValuesIn(title_cases), test_support::CaseName());

@@ -1,6 +1,7 @@
 // The real launcher in a window under Xvfb: a click on a waiting entry runs
 // its command, the wait prompt takes Enter from standard input, and the menu
-// comes back in the same window.
+// comes back in the same window; an entry typed into the entry form runs
+// when its cell is clicked.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -65,6 +66,8 @@ protected:
             kill(menu_, SIGKILL);
             waitpid(menu_, nullptr, 0);
         }
+        if (stdin_ >= 0)
+            close(stdin_);
     }
 
     // Starts the menu in a window at scale 1, reading standard input from
@@ -98,6 +101,33 @@ protected:
             _exit(127);
         }
     }
+    // Starts the menu on a data file whose entry 0 has this line (the other
+    // entries empty, the exit cell "DOS" under the title "Menu"), and waits
+    // for its window. The menu's standard input is a pipe written at stdin_.
+    void open_menu(const std::string& entry0)
+    {
+        std::string menu = "7 1 15\r\n" + entry0 + "\r\n";
+        for (int i = 1; i < 29; ++i)
+            menu += "n n ,,,\r\n";
+        menu += "n n DOS,Menu,,\r\n";
+        test_support::write_file(dir_ / "menu.dat", menu);
+
+        int to_stdin[2];
+        ASSERT_EQ(pipe(to_stdin), 0);
+        start_menu(to_stdin[0], to_stdin[1]);
+        close(to_stdin[0]);
+        stdin_ = to_stdin[1];
+        ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) << trace() << out();
+        window_ = window_test::find_window("menu");
+        ASSERT_NE(window_, 0u) << "no visible window titled menu";
+    }
+    // Moves the pointer over (x, y) of the window, long enough for the menu to read it.
+    void point_at(int x, int y)
+    {
+        ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
+                                          std::to_string(y)}));
+        std::this_thread::sleep_for(200ms);
+    }
     // The exit status, or -1 when the menu does not end within limit.
     int wait_for_menu(std::chrono::milliseconds limit)
     {
@@ -113,27 +143,15 @@ protected:
     window_test::Xvfb xvfb_;
     test_support::ScratchDir dir_;
     pid_t menu_ = -1;
+    int stdin_ = -1;
+    unsigned long window_ = 0;
 };
 
 TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
 {
     // Entry 0 waits for "touch done"; its cell's centre is (118, 147).
-    std::string menu = "7 1 15\r\ny n Touch," + dir_.path().string() + ",touch done,\r\n";
-    for (int i = 1; i < 29; ++i)
-        menu += "n n ,,,\r\n";
-    menu += "n n DOS,Menu,,\r\n";
-    test_support::write_file(dir_ / "menu.dat", menu);
-
-    int to_stdin[2];
-    ASSERT_EQ(pipe(to_stdin), 0);
-    start_menu(to_stdin[0], to_stdin[1]);
-    close(to_stdin[0]);
-
-    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) << trace() << out();
-    unsigned long window = window_test::find_window("menu");
-    ASSERT_NE(window, 0u) << "no visible window titled menu";
-    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "118", "147"}));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_NO_FATAL_FAILURE(open_menu("y n Touch," + dir_.path().string() + ",touch done,"));
+    ASSERT_NO_FATAL_FAILURE(point_at(118, 147));
     ASSERT_TRUE(window_test::xdotool({"click", "1"}));
 
     ASSERT_TRUE(wait_until([&] { return fs::exists(dir_ / "done"); })) << trace();
@@ -141,7 +159,7 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
         << "the prompt is not shown while the program waits for Enter: " << out();
     EXPECT_EQ(count_lines(trace(), "graphics open 640 480"), 1) << "back before Enter";
 
-    ASSERT_EQ(write(to_stdin[1], "\n", 1), 1);
+    ASSERT_EQ(write(stdin_, "\n", 1), 1);
     ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 2; })) << trace();
     EXPECT_EQ(count_lines(trace(), "graphics open 640 480"), 2) << trace();
     unsigned long again = window_test::find_window("menu");
@@ -153,7 +171,6 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     window_test::xdotool({"mousemove", "--window", std::to_string(again), "300", "300"});
     window_test::xdotool({"key", "Escape"});
     EXPECT_EQ(wait_for_menu(10s), 69) << trace();
-    close(to_stdin[1]);
 }
 
 TEST_F(WindowLaunchTest, EntryMadeInTheFormRunsWhenItsCellIsClicked)
@@ -165,23 +182,10 @@ TEST_F(WindowLaunchTest, EntryMadeInTheFormRunsWhenItsCellIsClicked)
         directory.find_first_not_of("/-_.0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") !=
             std::string::npos)
         GTEST_SKIP() << "the scratch directory " << directory << " cannot be typed into the form";
-    std::string menu = "7 1 15\r\n";
-    for (int i = 0; i < 29; ++i)
-        menu += "n n ,,,\r\n";
-    menu += "n n DOS,Menu,,\r\n";
-    test_support::write_file(dir_ / "menu.dat", menu);
-
-    int to_stdin[2];
-    ASSERT_EQ(pipe(to_stdin), 0);
-    start_menu(to_stdin[0], to_stdin[1]);
-    close(to_stdin[0]);
-    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) << trace() << out();
-    unsigned long window = window_test::find_window("menu");
-    ASSERT_NE(window, 0u) << "no visible window titled menu";
+    ASSERT_NO_FATAL_FAILURE(open_menu("n n ,,,"));
 
     // Entry 7, empty, has its cell's centre at (197, 206).
-    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "197", "206"}));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_NO_FATAL_FAILURE(point_at(197, 206));
     ASSERT_TRUE(window_test::xdotool({"key", "Insert"}));
     ASSERT_TRUE(window_test::xdotool({"type", "Touch"}));
     ASSERT_TRUE(window_test::xdotool({"key", "Return"}));
@@ -200,7 +204,6 @@ TEST_F(WindowLaunchTest, EntryMadeInTheFormRunsWhenItsCellIsClicked)
     // A non-waiting entry hands the process over to its command.
     EXPECT_EQ(wait_for_menu(10s), 0) << trace();
     EXPECT_TRUE(fs::exists(dir_ / "done")) << trace();
-    close(to_stdin[1]);
 }
 
 }  // namespace
