@@ -227,8 +227,7 @@ protected:
     ChooserScreen() : ChooserTest(GetParam().name) {}
 };
 
-INSTANTIATE_TEST_SUITE_P(Screens, ChooserScreen, testing::Values(vga, ega),
-                         [](const testing::TestParamInfo<ChooserLayout>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ChooserScreen, testing::Values(vga, ega), test_support::CaseName());
 
 TEST_P(ChooserScreen, ButtonsSwatchesAndSampleAreWhereTheLayoutPutsThem)
 {

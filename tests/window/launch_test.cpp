@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -32,26 +31,16 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     for (int i = 1; i < 29; ++i)
         menu += "n n ,,,\r\n";
     menu += "n n DOS,Menu,,\r\n";
-    test_support::write_file(dir_ / "menu.dat", menu);
-
-    int to_stdin[2];
-    ASSERT_EQ(pipe(to_stdin), 0);
-    start_menu(to_stdin[0], to_stdin[1]);
-    close(to_stdin[0]);
-
-    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) << trace() << out();
-    unsigned long window = window_test::find_window("menu");
+    unsigned long window = start_menu(menu);
     ASSERT_NE(window, 0u) << "no visible window titled menu";
-    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "118", "147"}));
-    std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(window_test::xdotool({"click", "1"}));
+    ASSERT_TRUE(click(window, 118, 147));
 
     ASSERT_TRUE(wait_until([&] { return fs::exists(dir_ / "done"); })) << trace();
     ASSERT_TRUE(wait_until([&] { return out().find(" Enter to continue:  \n") != std::string::npos; }))
         << "the prompt is not shown while the program waits for Enter: " << out();
     EXPECT_EQ(count_lines(trace(), "graphics open 640 480"), 1) << "back before Enter";
 
-    ASSERT_EQ(write(to_stdin[1], "\n", 1), 1);
+    ASSERT_EQ(write(stdin_, "\n", 1), 1);
     ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 2; })) << trace();
     EXPECT_EQ(count_lines(trace(), "graphics open 640 480"), 2) << trace();
     unsigned long again = window_test::find_window("menu");
@@ -63,7 +52,6 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     window_test::xdotool({"mousemove", "--window", std::to_string(again), "300", "300"});
     window_test::xdotool({"key", "Escape"});
     EXPECT_EQ(wait_for_menu(10s), 69) << trace();
-    close(to_stdin[1]);
 }
 
 }  // namespace

@@ -63,21 +63,28 @@ protected:
             kill(menu_, SIGKILL);
             waitpid(menu_, nullptr, 0);
         }
+        if (stdin_ >= 0)
+            close(stdin_);
     }
 
-    // Starts the menu in a window at scale 1, reading standard input from
-    // the pipe's other end and writing its output to dir/out.
-    void start_menu(int stdin_read, int stdin_write)
+    // Writes the data file, starts the menu in a window at scale 1 with its
+    // standard input from a pipe (stdin_ is the other end) and its output in
+    // dir/out, and waits until the menu is shown. The window's id, or 0.
+    unsigned long start_menu(const std::string& menu_dat)
     {
-        std::string out = (dir_ / "out").string(), trace = (dir_ / "trace").string(),
+        test_support::write_file(dir_ / "menu.dat", menu_dat);
+        std::string out = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
                     menu = dir_.path().string() + "/";
-        menu_ = fork();
-        ASSERT_GE(menu_, 0);
+        int to_stdin[2];
+        if (pipe(to_stdin) != 0 || (menu_ = fork()) < 0) {
+            ADD_FAILURE() << "cannot start the menu";
+            return 0;
+        }
         if (menu_ == 0) {
             // The menu goes with the test, however the test ends.
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            dup2(stdin_read, 0);
-            close(stdin_write);
+            dup2(to_stdin[0], 0);
+            close(to_stdin[1]);
             int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
@@ -90,11 +97,25 @@ protected:
                 unsetenv(name.c_str());
             setenv("MENU_DISPLAY", "window", 1);
             setenv("MENU_SCALE", "1", 1);
-            setenv("MENU_TRACE", trace.c_str(), 1);
+            setenv("MENU_TRACE", trace_file.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
             execl(MENU_BINARY, MENU_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(to_stdin[0]);
+        stdin_ = to_stdin[1];
+        if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
+            ADD_FAILURE() << "the menu is not shown\n" << trace() << out;
+            return 0;
+        }
+        return find_window("menu");
+    }
+    // Moves the pointer to (x, y) in the window and clicks the left button.
+    static bool click(unsigned long window, int x, int y)
+    {
+        bool moved = xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return moved && xdotool({"click", "1"});
     }
     // The exit status, or -1 when the menu does not end within limit.
     int wait_for_menu(std::chrono::milliseconds limit)
@@ -111,6 +132,7 @@ protected:
     Xvfb xvfb_;
     test_support::ScratchDir dir_;
     pid_t menu_ = -1;
+    int stdin_ = -1;  // the menu's standard input
 };
 
 }  // namespace window_test
