@@ -5,11 +5,13 @@
 //   icon_from_snapshot SNAPSHOT ICON SIZE
 #include <png.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/palette.h"
@@ -111,8 +113,10 @@ int main(int argc, char** argv)
 {
     if (argc != 4)
         fail("usage: icon_from_snapshot SNAPSHOT ICON SIZE");
-    int size = std::atoi(argv[3]);
-    if (size <= 0)
+    std::string_view size_text = argv[3];
+    int size = 0;
+    auto [end, error] = std::from_chars(size_text.data(), size_text.data() + size_text.size(), size);
+    if (error != std::errc() || end != size_text.data() + size_text.size() || size <= 0)
         fail(std::string("the icon's size is not a whole number above 0: ") + argv[3]);
     Picture picture = read_snapshot(argv[1]);
     std::vector<std::uint8_t> icon = shrink(picture, size);
