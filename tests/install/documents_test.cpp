@@ -2,7 +2,6 @@
 // agrees with --help; the desktop entry is valid and names what is installed.
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,28 +58,61 @@ std::vector<std::string> section(const std::string& text, const std::string& hea
     return lines;
 }
 
-// The item lines of a manual page's section: each after a ".TP", without
-// the escapes for '-' and without quotes.
-std::vector<std::string> tagged(const std::vector<std::string>& lines)
+// The first word of each line, the roff source's escapes for '-' and its
+// quotes taken out.
+std::vector<std::string> first_words(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        std::string plain;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (word[i] == '\\' && i + 1 < word.size() && word[i + 1] == '-')
+                continue;
+            else if (word[i] != '"')
+                plain += word[i];
+        words.push_back(plain);
+    }
+    return words;
+}
+
+// A section's items in --help: its indented lines.
+std::vector<std::string> help_items(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> items;
+    for (const std::string& line : lines)
+        if (line.starts_with(" "))
+            items.push_back(line);
+    return first_words(items);
+}
+
+// A section's items in the manual page: each line after a ".TP", without
+// its font request.
+std::vector<std::string> page_items(const std::vector<std::string>& lines)
 {
     std::vector<std::string> items;
     for (std::size_t i = 1; i < lines.size(); ++i)
-        if (lines[i - 1].starts_with(".TP")) {
-            std::string item = std::regex_replace(lines[i], std::regex(R"(\\-)"), "-");
-            items.push_back(std::regex_replace(item, std::regex("\""), ""));
-        }
-    return items;
+        if (lines[i - 1].starts_with(".TP"))
+            items.push_back(lines[i].substr(lines[i].find(' ') + 1));
+    return first_words(items);
 }
 
-// The first group of `pattern` in each line that matches it as a whole.
-std::set<std::string> matches(const std::vector<std::string>& lines, const std::string& pattern)
+bool is_option(const std::string& word) { return word.starts_with("--"); }
+bool is_key(const std::string& word) { return !word.empty(); }
+bool is_setting(const std::string& word) { return word.starts_with("MENU"); }
+bool is_status(const std::string& word)
+{
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::set<std::string> kept(const std::vector<std::string>& words, bool (*keep)(const std::string&))
 {
     std::set<std::string> found;
-    std::regex re(pattern);
-    std::smatch m;
-    for (const std::string& line : lines)
-        if (std::regex_match(line, m, re))
-            found.insert(m[1]);
+    for (const std::string& word : words)
+        if (keep(word))
+            found.insert(word);
     return found;
 }
 
@@ -88,8 +120,9 @@ std::set<std::string> matches(const std::vector<std::string>& lines, const std::
 // settings and exit statuses.
 struct ListCase {
     const char* name;
-    std::string help_heading, help_pattern;  // a section of --help, and its item lines
-    std::string man_heading, man_pattern;    // a section of the page's source, and its item lines
+    std::string help_heading;  // the line before the section in --help
+    std::string page_heading;  // the section's heading in the page's source
+    bool (*is_item)(const std::string& word);
     friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -103,21 +136,18 @@ TEST_P(AgreementTest, HelpAndManPageListTheSame)
     CommandResult page = run_command({"gzip", "-dc", man_page().string()});
     ASSERT_EQ(page.status, 0);
     // A section of --help ends at its blank line, one of the page at the next heading.
-    std::set<std::string> in_help = matches(section(help.out, c.help_heading, ""), c.help_pattern);
-    std::set<std::string> in_page = matches(tagged(section(page.out, c.man_heading, ".SH")), c.man_pattern);
+    std::set<std::string> in_help = kept(help_items(section(help.out, c.help_heading, "")), c.is_item);
+    std::set<std::string> in_page = kept(page_items(section(page.out, c.page_heading, ".SH")), c.is_item);
     EXPECT_FALSE(in_help.empty());
     EXPECT_EQ(in_help, in_page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, AgreementTest,
-    ::testing::Values(
-        ListCase{"Options", "Options:", R"(  (--[a-z]+) .*)", ".SH OPTIONS",
-                 R"(\.B (--[a-z]+))"},
-        ListCase{"Keys", "Keys at the menu:", R"(  (\S+) .*)", ".SH KEYS", R"(\.B (\S+))"},
-        ListCase{"Settings", "Settings (environment variables):", R"(  (MENU\S*) .*)", ".SH ENVIRONMENT",
-                 R"(\.BR? (MENU\S*).*)"},
-        ListCase{"ExitStatuses", "Exit status:", R"( +([0-9]+)  .*)", ".SH \"EXIT STATUS\"", R"(\.B ([0-9]+))"}),
+    ::testing::Values(ListCase{"Options", "Options:", ".SH OPTIONS", is_option},
+                      ListCase{"Keys", "Keys at the menu:", ".SH KEYS", is_key},
+                      ListCase{"Settings", "Settings (environment variables):", ".SH ENVIRONMENT", is_setting},
+                      ListCase{"ExitStatuses", "Exit status:", ".SH \"EXIT STATUS\"", is_status}),
     CaseName());
 
 TEST_F(DocumentsTest, DesktopEntryIsValidAndNamesTheInstalledCommandAndIcon)
@@ -126,13 +156,18 @@ TEST_F(DocumentsTest, DesktopEntryIsValidAndNamesTheInstalledCommandAndIcon)
     CommandResult r = run_command({"desktop-file-validate", entry.string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
-    std::string text = read_file(entry);
-    std::smatch exec, icon;
-    ASSERT_TRUE(std::regex_search(text, exec, std::regex("\nExec=(\\S+)\n")));
-    ASSERT_TRUE(std::regex_search(text, icon, std::regex("\nIcon=(\\S+)\n")));
-    EXPECT_TRUE(fs::exists(tree.root() / "bin" / exec[1].str())) << exec[1];
+    std::string exec, icon;
+    std::istringstream lines(read_file(entry));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Exec="))
+            exec = line.substr(5);
+        if (line.starts_with("Icon="))
+            icon = line.substr(5);
+    }
+    ASSERT_FALSE(exec.empty() || icon.empty());
+    EXPECT_TRUE(fs::exists(tree.root() / "bin" / exec)) << exec;
     for (const char* size : {"64x64", "128x128"})
-        EXPECT_TRUE(fs::exists(tree.share() / "icons/hicolor" / size / "apps" / (icon[1].str() + ".png"))) << size;
+        EXPECT_TRUE(fs::exists(tree.share() / "icons/hicolor" / size / "apps" / (icon + ".png"))) << size;
 }
 
 }  // namespace

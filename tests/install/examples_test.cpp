@@ -2,7 +2,6 @@
 // for the installed command, and the .xinitrc starts the launcher again
 // until it ends with 69.
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,9 +27,11 @@ TEST(SystemdUnit, IsAcceptedBySystemdForTheInstalledCommand)
     InstalledTree tree(dir / "staged", "/usr");
     // The unit names the command where the package puts it; here it is staged.
     std::string unit = read_file(examples / (std::string(MENU_COMMAND) + ".service"));
-    std::string staged = std::regex_replace(unit, std::regex("\nExecStart=/usr/"),
-                                            "\nExecStart=" + tree.root().string() + "/");
-    ASSERT_NE(staged, unit);
+    std::string staged = unit;
+    const std::string exec = "\nExecStart=/usr/";
+    auto at = staged.find(exec);
+    ASSERT_NE(at, std::string::npos);
+    staged.replace(at, exec.size(), "\nExecStart=" + tree.root().string() + "/");
     fs::path file = dir / (std::string(MENU_COMMAND) + ".service");
     write_file(file, staged);
     CommandResult r = run_command({"systemd-analyze", "verify", file.string()});
