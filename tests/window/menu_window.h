@@ -1,0 +1,138 @@
+// The real launcher in a window under Xvfb, started by a test that drives it
+// with xdotool and watches its trace, its output and its window's pixels.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scratch.h"
+#include "xvfb.h"
+
+extern char** environ;
+
+namespace window_test {
+
+inline int count_lines(const std::string& text, const std::string& line)
+{
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        n += l == line;
+    return n;
+}
+
+// Waits up to limit for done() to hold.
+inline bool wait_until(const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Skipped without Xvfb; the menu is killed at the end if it still runs. Its
+// data file is dir_/menu.dat.
+class MenuWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!xvfb_.running())
+            GTEST_SKIP() << xvfb_.problem();
+    }
+    void TearDown() override
+    {
+        if (menu_ > 0) {
+            kill(menu_, SIGKILL);
+            waitpid(menu_, nullptr, 0);
+        }
+        if (stdin_ >= 0)
+            close(stdin_);
+    }
+
+    // Writes the data file, starts the menu in a window at scale 1 with its
+    // standard input from a pipe (stdin_ is the other end) and its output in
+    // dir/out, and waits until the menu is shown. The window's id, or 0.
+    unsigned long start_menu(const std::string& menu_dat)
+    {
+        test_support::write_file(dir_ / "menu.dat", menu_dat);
+        std::string out = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
+                    menu = dir_.path().string() + "/";
+        int to_stdin[2];
+        if (pipe(to_stdin) != 0 || (menu_ = fork()) < 0) {
+            ADD_FAILURE() << "cannot start the menu";
+            return 0;
+        }
+        if (menu_ == 0) {
+            // The menu goes with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(to_stdin[0], 0);
+            close(to_stdin[1]);
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            // None of the host's own settings: only those this test gives.
+            std::vector<std::string> settings;
+            for (char** e = environ; *e != nullptr; ++e)
+                if (std::string_view(*e).starts_with("MENU"))
+                    settings.emplace_back(*e, std::string_view(*e).find('='));
+            for (const std::string& name : settings)
+                unsetenv(name.c_str());
+            setenv("MENU_DISPLAY", "window", 1);
+            setenv("MENU_SCALE", "1", 1);
+            setenv("MENU_TRACE", trace_file.c_str(), 1);
+            setenv("MENU", menu.c_str(), 1);
+            execl(MENU_BINARY, MENU_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to_stdin[0]);
+        stdin_ = to_stdin[1];
+        if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
+            ADD_FAILURE() << "the menu is not shown\n" << trace() << out;
+            return 0;
+        }
+        return find_window("menu");
+    }
+    // Moves the pointer to (x, y) in the window and clicks the left button.
+    static bool click(unsigned long window, int x, int y)
+    {
+        bool moved = xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return moved && xdotool({"click", "1"});
+    }
+    // The exit status, or -1 when the menu does not end within limit.
+    int wait_for_menu(std::chrono::milliseconds limit)
+    {
+        int status = 0;
+        if (!wait_until([&] { return waitpid(menu_, &status, WNOHANG) == menu_; }, limit))
+            return -1;
+        menu_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string trace() const { return test_support::read_file(dir_ / "trace"); }
+    std::string out() const { return test_support::read_file(dir_ / "out"); }
+
+    Xvfb xvfb_;
+    test_support::ScratchDir dir_;
+    pid_t menu_ = -1;
+    int stdin_ = -1;  // the menu's standard input
+};
+
+}  // namespace window_test
