@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ConfigDirectories, FirstRunTest,
     ::testing::Values(ConfigCase{"XdgConfigHomeUnset", std::nullopt, "home/.config"},
                       ConfigCase{"XdgConfigHomeSet", "/xdg", "xdg"},
-                      // The base directory specification ignores a relative or empty value.
+                      // XDG's base directory rules ignore a relative or empty value.
                       ConfigCase{"XdgConfigHomeRelative", "xdg", "home/.config"},
                       ConfigCase{"XdgConfigHomeEmpty", "", "home/.config"}),
     CaseName());

@@ -17,7 +17,7 @@
 
 namespace test_support {
 
-struct ProcessSpec {
+struct Process {
     // argv[0] is the program: a path, or a name looked for along PATH.
     std::vector<std::string> argv;
     // The child's whole environment, as NAME=VALUE.
@@ -32,9 +32,9 @@ struct ProcessSpec {
 // The child's exit status; 128 + the signal when a signal ended it; -1 when
 // it had to be stopped. 127 when it could not be started, 126 when its
 // directory or a stream's file could not be opened.
-inline int run_process(const ProcessSpec& spec)
+inline int run_process(const Process& process)
 {
-    std::vector<std::string> argv_strings = spec.argv, env_strings = spec.env;
+    std::vector<std::string> argv_strings = process.argv, env_strings = process.env;
     std::vector<char*> argv, envp;
     for (std::string& s : argv_strings)
         argv.push_back(s.data());
@@ -43,7 +43,7 @@ inline int run_process(const ProcessSpec& spec)
         envp.push_back(s.data());
     envp.push_back(nullptr);
     auto file = [](const std::filesystem::path& p) { return p.empty() ? std::string("/dev/null") : p.string(); };
-    std::string in = file(spec.in), out = file(spec.out), err = file(spec.err), cwd = spec.cwd.string();
+    std::string in = file(process.in), out = file(process.out), err = file(process.err), cwd = process.cwd.string();
 
     pid_t pid = fork();
     if (pid < 0)
@@ -62,7 +62,7 @@ inline int run_process(const ProcessSpec& spec)
         _exit(127);
     }
 
-    auto deadline = std::chrono::steady_clock::now() + spec.timeout;
+    auto deadline = std::chrono::steady_clock::now() + process.timeout;
     int wstatus = 0;
     while (waitpid(pid, &wstatus, WNOHANG) != pid) {
         if (std::chrono::steady_clock::now() > deadline) {
