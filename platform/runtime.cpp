@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/command_line.h"
 #include "platform/drives.h"
 #include "platform/trace.h"
 
@@ -38,6 +39,7 @@ Runtime& runtime()
 
 void start_runtime(int argc, char** argv)
 {
+    answer_help_or_version(argc, argv);
     Runtime& r = runtime();
     // Console lines show at once, as on the DOS console, also when standard
     // output is a pipe or a file: the wait prompt before its wait, "Not

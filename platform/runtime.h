@@ -24,9 +24,9 @@ struct Runtime {
 
 Runtime& runtime();
 
-// The runtime's start-up, before the program's own code: reads the settings
-// (ending with status 2 on a bad one), opens the trace, makes the display,
-// and puts the program's full path in argv[0].
+// The runtime's start-up, before the program's own code: answers --help and
+// --version, reads the settings (ending with status 2 on a bad one), opens
+// the trace, makes the display, and puts the program's full path in argv[0].
 void start_runtime(int argc, char** argv);
 
 }  // namespace platform

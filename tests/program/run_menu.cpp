@@ -1,23 +1,18 @@
 #include "run_menu.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <stdexcept>
-#include <thread>
+
+#include "tests/support/process.h"
 
 extern char** environ;
 
 namespace menu_test {
 
 namespace fs = std::filesystem;
+using test_support::run_process;
 
 std::string menu_dat(const std::vector<Entry>& entries, std::string_view colours)
 {
@@ -167,62 +162,22 @@ RunResult MenuTest::run(std::string_view script, const RunOptions& options) cons
         vars[name] = value;
     for (const std::string& name : options.unset)
         vars.erase(name);
-    std::vector<std::string> env_strings;
+    std::vector<std::string> env;
     for (const auto& [name, value] : vars)
-        env_strings.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& s : env_strings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    std::string binary = options.binary.string();
-    std::string cwd = (options.cwd.empty() ? dir.path() : options.cwd).string();
-    std::string in = (io() / "stdin").string(), out = (io() / "stdout").string(),
-                err = (io() / "stderr").string();
-    char* argv[] = {binary.data(), nullptr};
-
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        setpgid(0, 0);
-        int fd_in = open(in.c_str(), O_RDONLY);
-        int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(cwd.c_str()) != 0)
-            _exit(126);
-        dup2(fd_in, 0);
-        dup2(fd_out, 1);
-        dup2(fd_err, 2);
-        execve(argv[0], argv, envp.data());
-        _exit(127);
-    }
+        env.push_back(name + "=" + value);
+    std::vector<std::string> argv{options.binary.string()};
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
 
     // A run that hangs is stopped after a minute, with its children.
     RunResult result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int wstatus = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid)
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            wstatus = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (wstatus == -1)
-        result.status = -1;
-    else if (WIFEXITED(wstatus))
-        result.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus))
-        result.status = 128 + WTERMSIG(wstatus);
-
-    result.out = read_file(out);
-    result.err = read_file(err);
+    result.status = run_process({.argv = argv,
+                                 .env = env,
+                                 .cwd = options.cwd.empty() ? dir.path() : options.cwd,
+                                 .in = io() / "stdin",
+                                 .out = io() / "stdout",
+                                 .err = io() / "stderr"});
+    result.out = read_file(io() / "stdout");
+    result.err = read_file(io() / "stderr");
     std::istringstream trace(read_file(io() / "trace"));
     for (std::string line; std::getline(trace, line);)
         result.trace.push_back(line);

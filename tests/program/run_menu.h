@@ -71,6 +71,8 @@ struct RunOptions {
     // Variables left out of it, such as MENU.
     std::vector<std::string> unset{};
     std::filesystem::path binary = MENU_BINARY;
+    // Arguments after the program's name.
+    std::vector<std::string> args{};
     // The directory the program starts in; the scratch directory by default.
     std::filesystem::path cwd{};
 };

@@ -1,0 +1,93 @@
+#include "platform/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+// The installed command's name and the version come from the build.
+constexpr char help_text[] =
+    "Usage: " MENU_COMMAND " [--help | --version]\n"
+    "A full-screen, mouse-driven program launcher: 30 entries in a grid of 6 x 5\n"
+    "cells under a title bar, on a 16-colour 640 x 480 screen. Click an entry to\n"
+    "run its command in its directory; Esc or the exit cell ends the launcher.\n"
+    "\n"
+    "Options:\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "  Any other argument is ignored.\n"
+    "\n"
+    "Keys at the menu:\n"
+    "  Esc        end the launcher (status 69)\n"
+    "  Alt+Enter  switch between window and full screen\n"
+    "  Insert     edit the entry under the pointer, or the title over the title bar\n"
+    "  F1         show the help panel\n"
+    "  F2         choose the background, box and text colours\n"
+    "\n"
+    "The menu is kept in the file $MENU followed by menu.dat (a directory in MENU\n"
+    "needs its trailing /). When MENU is unset, " MENU_COMMAND " sets it to\n"
+    "${XDG_CONFIG_HOME:-~/.config}/" MENU_COMMAND "/, made on first use with a copy of the\n"
+    "example menu.\n"
+    "\n"
+    "Settings (environment variables):\n"
+    "  MENU            where menu.dat is: $MENU followed by menu.dat\n"
+    "  MENU_DISPLAY    window (default), fullscreen or headless\n"
+    "  MENU_SCRIPT     the input script of a headless run\n"
+    "  MENU_TRACE      a file that gets one line for each event\n"
+    "  MENU_ADAPTER    vga (640 x 480, default), ega (640 x 350), or any other name\n"
+    "                  for an adapter without a driver\n"
+    "  MENU_MOUSE      1 (default), or 0 for no mouse driver\n"
+    "  MENU_SHELL      the command interpreter (default /bin/sh)\n"
+    "  MENU_DRIVE_A ... MENU_DRIVE_Z\n"
+    "                  the directory that is the root of that drive (C: is /)\n"
+    "  MENU_POLL_RATE  input polls a second, 0 unpaced (default 21700 in a window,\n"
+    "                  0 headless)\n"
+    "  MENU_SCALE      the window's size in whole multiples of the screen\n"
+    "                  (default the largest that fits)\n"
+    "  MENU_FAR_HEAP   bytes that the cell image buffer may take (default unlimited)\n"
+    "\n"
+    "Exit status:\n"
+    "   0  --help or --version\n"
+    "  69  Esc, the exit cell; graphics, the cell image buffer, the mouse or the\n"
+    "      command interpreter could not start\n"
+    "   1  Ctrl-C in a text field of the editors\n"
+    "  74  the data file could not be written\n"
+    "   2  a setting has a value not of its form\n"
+    "   3  headless: the input script ran out\n"
+    "  and the command's own status when a non-waiting entry's command ends.\n"
+    "\n"
+    "Full documentation: man " MENU_COMMAND "\n";
+
+constexpr char version_text[] = MENU_COMMAND " " MENU_VERSION "\n";
+
+[[noreturn]] void print_and_exit(std::string_view text)
+{
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) != 0 || !written) {
+        std::fprintf(stderr, "%s: write error: %s\n", MENU_COMMAND, std::strerror(errno));
+        std::exit(74);
+    }
+    std::exit(0);
+}
+
+}  // namespace
+
+void answer_help_or_version(int argc, char** argv)
+{
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--")
+            return;
+        if (arg == "--help")
+            print_and_exit(help_text);
+        if (arg == "--version")
+            print_and_exit(version_text);
+    }
+}
+
+}  // namespace platform
