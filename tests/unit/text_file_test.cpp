@@ -53,23 +53,32 @@ protected:
     std::string file = dir / "menu.dat";
 };
 
-TEST_F(TextFileTest, ReadingDropsEveryCrAndEndsAtCtrlZ)
+TEST_F(TextFileTest, ReadingEndsLinesAtCrLfOrCrAloneSkipsAMarkAndEndsAtCtrlZ)
 {
     struct Case {
         std::string bytes;
         std::string text;
     };
+    const std::string bom = "\xEF\xBB\xBF";
     const Case cases[] = {
         {"7 1 15\r\nn n ,,,\r\n", "7 1 15\nn n ,,,\n"},
-        {"a\rb\r\r\nc\r", "ab\nc"},
+        {"a\rb\r\r\nc\r", "a\nb\n\nc\n"},
         {"lf only\nsecond\n", "lf only\nsecond\n"},
+        {"\n\r\n\r", "\n\n\n"},
         {"before\x1a after", "before"},
         {"\x1a", ""},
-        {"one\r\x1a\r\ntwo\x1a", "one"},
+        {"one\r\x1a\r\ntwo\x1a", "one\n"},
         {"", ""},
         {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
         {std::string(10000, 'x') + "\r\n" + std::string(5000, 'y'),
          std::string(10000, 'x') + "\n" + std::string(5000, 'y')},
+        // The CR ends one chunk of the file and its LF starts the next.
+        {std::string(4095, 'x') + "\r\nz", std::string(4095, 'x') + "\nz"},
+        {bom + "7 1 15\r\n", "7 1 15\n"},
+        {bom, ""},
+        {bom + bom, bom},
+        {"a" + bom, "a" + bom},
+        {"\xEF\xBB", "\xEF\xBB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 40)));
