@@ -173,6 +173,9 @@ void GETDATA()
     for (int I = 0; I < 30; I++) {
         LINE = I + 2;
         int C = fgetc(F);
+        // A read that fails is no short file: the close reports it.
+        if (C == EOF && ferror(F))
+            break;
         if (C == EOF) {
             puts("file not large enough\n");
             continue;
@@ -186,7 +189,6 @@ void GETDATA()
         READ_FIELD(F, BOXES[I].CMND, sizeof BOXES[I].CMND, "command");
         SKIP_LINE(F);
     }
-    // A read that failed half way is reported by the close.
     if (fclose(F) == EOF)
         READ_ERROR();
 }

@@ -194,8 +194,8 @@ bool write_all(int fd, std::string_view data)
     return true;
 }
 
-// A file-size limit (ulimit -f) would cut a write short, or end the process
-// with SIGXFSZ: a text longer than the limit is refused before anything is written.
+// A file-size limit (ulimit -f) would cut a write short: a text longer
+// than the limit is refused before anything is written.
 int size_refusal(std::size_t size)
 {
     rlimit limit{};
