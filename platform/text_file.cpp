@@ -139,6 +139,9 @@ std::FILE* open_for_reading(const std::string& path)
     stream->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (stream->fd < 0)
         return nullptr;
+    // A save in place waits until the read is done, so no read sees half of it.
+    while (::flock(stream->fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
     // It may have been replaced by something else since it was looked at.
     int error = ::fstat(stream->fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENOTSUP;
     if (error != 0) {
@@ -217,10 +220,10 @@ int size_refusal(std::size_t size)
 // - only then is the file cut to its new length. A kill between the two
 //   leaves the new text followed by old bytes past its end, which the data
 //   file's reader never reaches: it stops after line 31.
-// A lock keeps two saves from interleaving.
+// A lock keeps two saves, or a save and a read, from interleaving.
 int rewrite_in_place(const WriteStream& s)
 {
-    int fd = ::open(s.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(s.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     int error = 0;
@@ -233,6 +236,8 @@ int rewrite_in_place(const WriteStream& s)
         }
     if (error == 0 && ::fstat(fd, &st) != 0)
         error = errno;
+    else if (error == 0 && !S_ISREG(st.st_mode))
+        error = ENOTSUP;
     if (error == 0 && size > st.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
         errno != EOPNOTSUPP)
         error = errno;

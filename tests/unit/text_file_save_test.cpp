@@ -1,16 +1,18 @@
 // Saves that never lose the file: in place where no name may be added
 // beside it, a size limit or a full disk refused before anything old is
 // overwritten, one temporary file at most, saves at the same time kept
-// apart, symbolic links kept (those to a file not yet there too), and a
-// read that fails reported by its close.
+// apart (and from reads), symbolic links kept (those to a file not yet
+// there too), and a read that fails reported by its close.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -283,6 +285,22 @@ TEST_F(TextFileTest, ALinkThatNeverEndsIsRefused)
     EXPECT_EQ(dos::fopen(file.c_str(), "rt+"), nullptr);
     EXPECT_EQ(errno, ELOOP);
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"menu.dat", "other"}));
+}
+
+// A read holds the file shared until its close, so that a save in place
+// (which takes it whole) waits for it and no read sees half a save.
+TEST_F(TextFileTest, AReadKeepsASaveInPlaceOutUntilItsClose)
+{
+    write_file(file, "old\r\n");
+    std::FILE* f = dos::fopen(file.c_str(), "rt+");
+    ASSERT_NE(f, nullptr);
+    int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    std::fclose(f);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 
 TEST_F(TextFileTest, AReadThatFailsIsReportedByItsClose)
