@@ -2,12 +2,18 @@
 // "WAIT PARAMETER TEXT,PATH,CMND," with CR LF line ends.
 #include "files/files.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/dos.h"
 #include "shell/menu.h"
+
+// The line being read, for the reports of values cut to fit.
+static int LINE;
 
 // Every entry "n", "n" and empty texts; the exit cell "DOS" and the title "Menu".
 static void DEFAULT_MENU()
@@ -23,36 +29,22 @@ static void DEFAULT_MENU()
     strcpy(BOXES[29].PATH, "Menu");
 }
 
-// One white-space delimited token cut to its one character, the rest of it
-// skipped, so that a longer token leaves the items after it in step.
-// -1 when the file ends before the token.
-static int READ_FLAG(FILE* F, char* FLAG)
+// Blanks: the white space inside a line, which "\n" ends.
+static int IS_BLANK(int C)
 {
-    int R = fscanf(F, "%1s", FLAG);
-    fscanf(F, "%*[^ \t\n\v\f\r]");
-    return R;
+    return C == ' ' || C == '\t' || C == '\v' || C == '\f';
 }
 
-// Every character up to the next comma, cut to fit the field's SIZE bytes
-// with the terminator, and the rest skipped. The end of the file ends the
-// field too; a field that the file ends before keeps its value.
-static void READ_FIELD(FILE* F, char* FIELD, int SIZE)
+// The blanks that follow; the character after them is left to be read.
+static void SKIP_BLANKS(FILE* F)
 {
     int C = fgetc(F);
-    if (C == EOF)
-        return;
-    int LEN = 0;
-    while (C != EOF && C != ',') {
-        if (LEN < SIZE - 1)
-            FIELD[LEN++] = (char)C;
+    while (IS_BLANK(C))
         C = fgetc(F);
-    }
-    FIELD[LEN] = '\0';
+    ungetc(C, F);
 }
 
-// The rest of the line, its line end included. After the last comma of a
-// sound line only the line end is left; a line with a comma too many (the
-// editors accept commas) then spoils only its own entry.
+// The rest of the line, its line end included.
 static void SKIP_LINE(FILE* F)
 {
     int C = fgetc(F);
@@ -60,38 +52,145 @@ static void SKIP_LINE(FILE* F)
         C = fgetc(F);
 }
 
-void GETDATA()
+// A value that was longer than its field, so that the user learns it
+// before a save writes the shorter value back.
+static void CUT(const char* WHAT, int LONGEST, const char* KEPT)
 {
-    FILE* F = dos::fopen(DATFILE, "rt+");
-    if (F == NULL) {
-        perror("read data error:");
-        puts("writing new data file\n");
-        INITFILE();
-        return;
+    fprintf(stderr, "%s line %d: %s longer than %d character%s, cut to \"%s\"\n", DATFILE, LINE,
+            WHAT, LONGEST, LONGEST == 1 ? "" : "s", KEPT);
+}
+
+// One number of the colour line after any blanks: a sign and decimal
+// digits, as "%d" reads it. 0 when none is there, and the numbers after it
+// are not read either. A number that does not fit an int is passed over:
+// its colour keeps its value, as for any colour that cannot be read.
+static int READ_COLOR(FILE* F, int* COLOR)
+{
+    SKIP_BLANKS(F);
+    int C = fgetc(F);
+    int NEGATIVE = C == '-';
+    if (C == '-' || C == '+')
+        C = fgetc(F);
+    if (!isdigit(C)) {
+        ungetc(C, F);
+        return 0;
     }
-    fscanf(F, "%d %d %d\n", &COLORBG, &COLORFL, &COLORFG);
-    // Entries that the file ends before keep the default menu's values.
-    DEFAULT_MENU();
-    for (int I = 0; I < 30; I++) {
-        int R = READ_FLAG(F, BOXES[I].WAIT);
-        READ_FLAG(F, BOXES[I].PARAMETER);
-        fscanf(F, " ");
-        if (R == -1)
-            puts("file not large enough\n");
-        READ_FIELD(F, BOXES[I].TEXT, sizeof BOXES[I].TEXT);
-        READ_FIELD(F, BOXES[I].PATH, sizeof BOXES[I].PATH);
-        READ_FIELD(F, BOXES[I].CMND, sizeof BOXES[I].CMND);
-        SKIP_LINE(F);
+    long long VALUE = 0;
+    while (isdigit(C)) {
+        if (VALUE <= INT_MAX + 1LL)
+            VALUE = VALUE * 10 + (C - '0');
+        C = fgetc(F);
     }
-    fclose(F);
+    ungetc(C, F);
+    if (NEGATIVE)
+        VALUE = -VALUE;
+    if (INT_MIN <= VALUE && VALUE <= INT_MAX)
+        *COLOR = (int)VALUE;
+    return 1;
+}
+
+// A flag: the first character of the next token of non-blanks on the line,
+// the rest of the token skipped. A flag that the line ends before, or that
+// reads empty (a NUL), is held as "n", so that a save writes a token for it.
+static void READ_FLAG(FILE* F, char* FLAG, const char* WHAT)
+{
+    SKIP_BLANKS(F);
+    strcpy(FLAG, "n");
+    long LEN = 0;
+    int C = fgetc(F);
+    while (C != EOF && C != '\n' && !IS_BLANK(C)) {
+        if (LEN++ == 0 && C != '\0')
+            FLAG[0] = (char)C;
+        C = fgetc(F);
+    }
+    ungetc(C, F);
+    if (LEN > 1)
+        CUT(WHAT, 1, FLAG);
+}
+
+// Every character up to the next comma or the end of the line, cut to fit
+// the field's SIZE bytes with the terminator. The comma is read; the line
+// end is left, so that the fields after it read empty.
+static void READ_FIELD(FILE* F, char* FIELD, int SIZE, const char* WHAT)
+{
+    long LEN = 0;
+    int C = fgetc(F);
+    while (C != EOF && C != '\n' && C != ',') {
+        if (LEN < SIZE - 1)
+            FIELD[LEN] = (char)C;
+        LEN++;
+        C = fgetc(F);
+    }
+    if (C != ',')
+        ungetc(C, F);
+    FIELD[LEN < SIZE - 1 ? LEN : SIZE - 1] = '\0';
+    if (LEN > SIZE - 1)
+        CUT(WHAT, SIZE - 1, FIELD);
 }
 
 // The data file cannot be written: the old one, if any, stays as it was.
+// Status 74, an input/output error, so that whatever started the program
+// can tell it from a normal end.
 [[noreturn]] static void WRITE_ERROR()
 {
     perror("write data error:");
     delay(1000);
-    exit(0);
+    exit(74);
+}
+
+// The data file cannot be read. Only a file that is not there is replaced
+// by the default menu; any other (one that may be written but not read, a
+// directory, a FIFO, a read that failed half way) is kept, and the save of
+// the default menu fails as it does for a read-only file.
+static void READ_ERROR()
+{
+    int ERR = errno;
+    perror("read data error:");
+    puts("writing new data file\n");
+    if (ERR != ENOENT) {
+        errno = ERR;
+        WRITE_ERROR();
+    }
+    INITFILE();
+}
+
+// One entry a line, and no item reads past its line's end, so that a line
+// edited by hand spoils at most its own entry, and what is read is saved
+// so that it reads back the same. Lines after line 31 are never read.
+void GETDATA()
+{
+    FILE* F = dos::fopen(DATFILE, "rt+");
+    if (F == NULL) {
+        READ_ERROR();
+        return;
+    }
+    LINE = 1;
+    if (READ_COLOR(F, &COLORBG) && READ_COLOR(F, &COLORFL))
+        READ_COLOR(F, &COLORFG);
+    SKIP_LINE(F);
+    // Entries that the file ends before keep the default menu's values.
+    DEFAULT_MENU();
+    for (int I = 0; I < 30; I++) {
+        LINE = I + 2;
+        int C = fgetc(F);
+        // A read that fails is no short file: the close reports it.
+        if (C == EOF && ferror(F))
+            break;
+        if (C == EOF) {
+            puts("file not large enough\n");
+            continue;
+        }
+        ungetc(C, F);
+        READ_FLAG(F, BOXES[I].WAIT, "wait flag");
+        READ_FLAG(F, BOXES[I].PARAMETER, "parameter flag");
+        SKIP_BLANKS(F);
+        READ_FIELD(F, BOXES[I].TEXT, sizeof BOXES[I].TEXT, "label");
+        READ_FIELD(F, BOXES[I].PATH, sizeof BOXES[I].PATH, I == 29 ? "title" : "directory");
+        READ_FIELD(F, BOXES[I].CMND, sizeof BOXES[I].CMND, "command");
+        SKIP_LINE(F);
+    }
+    if (fclose(F) == EOF)
+        READ_ERROR();
 }
 
 void PUTDATA()

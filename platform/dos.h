@@ -36,9 +36,11 @@ int chdir(const char* path);
 // 0 to 32767, the same sequence in every run.
 int rand();
 
-// Text streams as in DOS: "rt+" and "wt+"; CR dropped and Ctrl-Z ending the
-// data on reading, "\n" written as CR LF. A written file takes its place only
-// when fclose has written all of it.
+// Text streams as in DOS: "rt+" and "wt+", on regular files only. Reading
+// gives CR LF and a CR alone as "\n", skips a byte-order mark at the start
+// and ends at Ctrl-Z; a read that failed makes fclose fail. Writing gives
+// "\n" as CR LF, and the whole text reaches the file at fclose, which fails,
+// with the old file kept, when it cannot.
 std::FILE* fopen(const char* path, const char* mode);
 
 }  // namespace dos

@@ -1,14 +1,15 @@
 // DOS text streams as real C streams (fopencookie), so that fscanf, fgetc,
 // fprintf and fclose work on them unchanged.
+#include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,20 +19,169 @@
 namespace {
 
 constexpr char ctrl_z = 0x1a;  // ends the data of a text file
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr int most_links_followed = 40;  // as the host's own path lookup
 
-// Why an existing file cannot be opened for writing, or 0. A file without
-// any write permission bit is read-only, as a DOS read-only file, even for
-// root, whom the host would let write it.
-int write_refusal(const std::string& path, const struct stat& st)
+// Why an existing file may not be opened as a text file for updating, or 0.
+// Only a regular file is a text file: a directory, a FIFO or a device is
+// refused before it is opened, so that nothing blocks or reads for ever. A
+// file without any write permission bit is read-only, as a DOS read-only
+// file, even for root, whom the host would let write it.
+int refusal(const std::string& path, const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
         return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return ENOTSUP;
     if ((st.st_mode & write_bits) == 0)
         return EACCES;
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return errno;
     return 0;
+}
+
+std::string directory_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Reading: the file's bytes as a DOS text stream gives them, read as they
+// are asked for, so a huge file (or one that never ends) costs no memory
+// beyond the buffers. CR LF and a CR alone both read as one "\n", a
+// byte-order mark at the start is skipped, and Ctrl-Z ends the data.
+struct ReadStream {
+    int fd = -1;
+    std::array<char, 4096> raw{};
+    std::size_t at = 0, length = 0;
+    bool started = false;   // the start of the file has been looked at for the mark
+    bool after_cr = false;  // the last byte was a CR, so an LF now belongs to it
+    bool ended = false;     // end of file or Ctrl-Z
+    int error = 0;          // the first read failure, reported by fclose
+};
+
+// More raw bytes, or false at the end of the data or on a read failure.
+bool refill(ReadStream& s)
+{
+    while (s.at == s.length) {
+        if (s.ended || s.error != 0)
+            return false;
+        s.at = s.length = 0;
+        // The first chunk holds at least the length of a mark, when the file does.
+        do {
+            ssize_t n = ::read(s.fd, s.raw.data() + s.length, s.raw.size() - s.length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                s.error = errno;
+                return false;
+            }
+            if (n == 0) {
+                s.ended = true;
+                break;
+            }
+            s.length += static_cast<std::size_t>(n);
+        } while (!s.started && s.length < byte_order_mark.size());
+        if (!s.started && std::string_view(s.raw.data(), s.length).starts_with(byte_order_mark))
+            s.at = byte_order_mark.size();
+        s.started = true;
+    }
+    return true;
+}
+
+ssize_t read_text(void* cookie, char* buffer, std::size_t size)
+{
+    auto* s = static_cast<ReadStream*>(cookie);
+    std::size_t n = 0;
+    while (n < size && refill(*s)) {
+        char c = s->raw[s->at++];
+        if (c == ctrl_z) {
+            s->ended = true;
+            s->at = s->length;
+            break;
+        }
+        bool end_of_cr_lf = c == '\n' && s->after_cr;
+        s->after_cr = c == '\r';
+        if (!end_of_cr_lf)
+            buffer[n++] = c == '\r' ? '\n' : c;
+    }
+    if (n == 0 && s->error != 0) {
+        errno = s->error;
+        return -1;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+int close_read(void* cookie)
+{
+    std::unique_ptr<ReadStream> s(static_cast<ReadStream*>(cookie));
+    ::close(s->fd);
+    if (s->error != 0) {
+        errno = s->error;
+        return -1;
+    }
+    return 0;
+}
+
+std::FILE* open_for_reading(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    if (int error = refusal(path, st)) {
+        errno = error;
+        return nullptr;
+    }
+    auto stream = std::make_unique<ReadStream>();
+    stream->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (stream->fd < 0)
+        return nullptr;
+    // A save in place waits until the read is done, so no read sees half of it.
+    while (::flock(stream->fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    // It may have been replaced by something else since it was looked at.
+    int error = ::fstat(stream->fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENOTSUP;
+    if (error != 0) {
+        ::close(stream->fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* f = ::fopencookie(stream.get(), "r", {read_text, nullptr, nullptr, close_read});
+    if (f == nullptr) {
+        error = errno;
+        ::close(stream->fd);
+        errno = error;
+        return nullptr;
+    }
+    stream.release();
+    return f;
+}
+
+// Writing: the whole new text is gathered with CR LF for each "\n" and
+// written at fclose, which reports any failure; a failed save leaves the
+// old file as it was.
+struct WriteStream {
+    std::string text;
+    std::string target;          // the file named, its symbolic links followed
+    bool in_place = false;       // no name may be added beside it: its bytes are overwritten
+    bool exists = false;
+    mode_t mode = 0;             // the permission bits the file keeps or gets
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+ssize_t write_text(void* cookie, const char* buffer, std::size_t size)
+{
+    auto* s = static_cast<WriteStream*>(cookie);
+    for (char c : std::string_view(buffer, size)) {
+        if (c == '\n')
+            s->text += '\r';
+        s->text += c;
+    }
+    return static_cast<ssize_t>(size);
 }
 
 bool write_all(int fd, std::string_view data)
@@ -47,138 +197,153 @@ bool write_all(int fd, std::string_view data)
     return true;
 }
 
-// Reading: the file's text, CRs dropped and cut at Ctrl-Z, held by the stream.
-struct ReadStream {
-    std::string text;
-    std::size_t at = 0;
-};
-
-ssize_t read_text(void* cookie, char* buffer, std::size_t size)
+// A file-size limit (ulimit -f) would cut a write short: a text longer
+// than the limit is refused before anything is written.
+int size_refusal(std::size_t size)
 {
-    auto* s = static_cast<ReadStream*>(cookie);
-    std::size_t n = std::min(size, s->text.size() - s->at);
-    std::memcpy(buffer, s->text.data() + s->at, n);
-    s->at += n;
-    return static_cast<ssize_t>(n);
-}
-
-int close_read(void* cookie)
-{
-    delete static_cast<ReadStream*>(cookie);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > limit.rlim_cur)
+        return EFBIG;
     return 0;
 }
 
-// The text of the file open on fd as a DOS text stream reads it, or false.
-bool read_text_of(int fd, std::string& text)
+// Where no name may be added beside the file (a shared menu in a directory
+// of others), its own bytes are overwritten, and a kill -9 at any moment or
+// any failure still leaves the whole old or the whole new text:
+// - the blocks that a longer text needs are reserved, and the size limit
+//   checked, before anything is written, so a full disk fails first;
+// - the new text goes over the start of the file in one write. The kernel
+//   copies a write into the file page by page and looks for a fatal signal
+//   only before each page, so a write of at most one page at offset 0 lands
+//   whole or not at all (the data file is at most 2527 bytes);
+// - only then is the file cut to its new length. A kill between the two
+//   leaves the new text followed by old bytes past its end, which the data
+//   file's reader never reaches: it stops after line 31.
+// A lock keeps two saves, or a save and a read, from interleaving.
+int rewrite_in_place(const WriteStream& s)
 {
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        for (char c : std::string_view(chunk, static_cast<std::size_t>(n))) {
-            if (c == ctrl_z)
-                return true;
-            if (c != '\r')
-                text += c;
-        }
-    }
-}
-
-std::FILE* open_for_reading(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(s.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
-    auto stream = std::make_unique<ReadStream>();
-    struct stat st {};
+        return errno;
     int error = 0;
-    if (::fstat(fd, &st) != 0)
+    struct stat st {};
+    off_t size = static_cast<off_t>(s.text.size());
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    if (error == 0 && ::fstat(fd, &st) != 0)
         error = errno;
-    else if ((error = write_refusal(path, st)) == 0 && !read_text_of(fd, stream->text))
+    else if (error == 0 && !S_ISREG(st.st_mode))
+        error = ENOTSUP;
+    if (error == 0 && size > st.st_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        errno != EOPNOTSUPP)
         error = errno;
-    ::close(fd);
-    if (error != 0) {
-        errno = error;
-        return nullptr;
+    if (error == 0) {
+        ssize_t n = ::pwrite(fd, s.text.data(), s.text.size(), 0);
+        if (n < 0)
+            error = errno;
+        else if (n != size)
+            error = EIO;
     }
-    std::FILE* f = ::fopencookie(stream.get(), "r", {read_text, nullptr, nullptr, close_read});
-    if (f != nullptr)
-        stream.release();
-    return f;
+    if (error == 0 && ::ftruncate(fd, size) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
-// Writing: CR LF for each "\n", into a temporary file beside the target that
-// takes the target's place at fclose only when all of it reached the disk.
-// Where no file may be made beside a writable target (its directory is not
-// ours), the target itself is rewritten.
-struct WriteStream {
-    int fd = -1;
-    std::string temporary;           // empty: writing the target in place
-    std::string target;
-    mode_t mode = 0;                 // the target's permission bits
-    bool keep_owner = false;         // the target existed: give its owner back
-    uid_t owner = 0;
-    gid_t group = 0;
-    int error = 0;                   // the first failure, reported by fclose
-};
-
-ssize_t write_text(void* cookie, const char* buffer, std::size_t size)
+// The temporary file beside the target, opened and locked. Its name is
+// fixed, so a save killed half way leaves at most this one file behind,
+// and the next save takes it over. The lock keeps a second save out until
+// the first has renamed its file; the second then starts again afresh.
+int open_temporary(const std::string& name)
 {
-    auto* s = static_cast<WriteStream*>(cookie);
-    if (s->error == 0) {
-        std::string dos;
-        dos.reserve(size + size / 8);
-        for (char c : std::string_view(buffer, size)) {
-            if (c == '\n')
-                dos += '\r';
-            dos += c;
+    for (;;) {
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                        0600);
+        if (fd < 0)
+            return -1;
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
-        if (!write_all(s->fd, dos))
-            s->error = errno;
+        struct stat held {}, named {};
+        int error = 0;
+        bool ours = false;
+        if (locked != 0 || ::fstat(fd, &held) != 0)
+            error = errno;
+        else if (!S_ISREG(held.st_mode))
+            error = ENOTSUP;
+        else if (::lstat(name.c_str(), &named) == 0)
+            ours = named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+        else if (errno != ENOENT)
+            error = errno;
+        if (ours)
+            return fd;
+        ::close(fd);
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+        // Renamed or removed by another save meanwhile: start again.
     }
-    if (s->error != 0) {
-        errno = s->error;
-        return -1;
+}
+
+// A durable rename: the directory's new entry reaches the disk too. A file
+// system that cannot sync a directory (EINVAL) has nothing more to do.
+int sync_directory(const std::string& directory)
+{
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;  // not ours to read: the rename stands as the host keeps it
+    int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// The new text goes to the temporary file, reaches the disk, and only then
+// takes the target's place by rename.
+int replace_by_rename(const WriteStream& s)
+{
+    std::string temporary = s.target + ".tmp";
+    int fd = open_temporary(temporary);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::ftruncate(fd, 0) != 0 || !write_all(fd, s.text))
+        error = errno;
+    if (error == 0 && s.exists) {
+        // Only root may give a file away; anyone else keeps the new file.
+        int kept = ::fchown(fd, s.owner, s.group);
+        (void)kept;
     }
-    return static_cast<ssize_t>(size);
+    if (error == 0 && ::fchmod(fd, s.mode) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), s.target.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temporary.c_str());  // still ours: the lock is held
+    else
+        error = sync_directory(directory_of(s.target));
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 int close_write(void* cookie)
 {
     std::unique_ptr<WriteStream> s(static_cast<WriteStream*>(cookie));
-    int error = s->error;
-    if (s->temporary.empty()) {
-        if (error == 0 && ::fsync(s->fd) != 0)
-            error = errno;
-        if (::close(s->fd) != 0 && error == 0)
-            error = errno;
-        errno = error;
-        return error == 0 ? 0 : -1;
-    }
-    if (s->keep_owner) {
-        // Only root may give a file away; anyone else keeps the new file.
-        int kept = ::fchown(s->fd, s->owner, s->group);
-        (void)kept;
-    }
-    if (error == 0 && ::fchmod(s->fd, s->mode) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(s->fd) != 0)
-        error = errno;
-    if (::close(s->fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(s->temporary.c_str(), s->target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(s->temporary.c_str());
-        errno = error;
-        return -1;
-    }
-    return 0;
+    int error = size_refusal(s->text.size());
+    if (error == 0)
+        error = s->in_place ? rewrite_in_place(*s) : replace_by_rename(*s);
+    errno = error;
+    return error == 0 ? 0 : -1;
 }
 
 mode_t default_file_mode()
@@ -188,24 +353,42 @@ mode_t default_file_mode()
     return 0666 & ~mask;
 }
 
+// The file that a path names, its symbolic links followed, so that a save
+// replaces the file and keeps the links. A link to a file that does not
+// exist yet names the file to be made.
+bool follow_links(std::string& path)
+{
+    for (int followed = 0; followed <= most_links_followed; ++followed) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            return false;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.starts_with('/') || path.find('/') == std::string::npos
+                   ? link
+                   : directory_of(path) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 std::FILE* open_for_writing(const std::string& path)
 {
     auto stream = std::make_unique<WriteStream>();
-    // A symbolic link keeps pointing at the file, which is replaced.
     stream->target = path;
+    if (!follow_links(stream->target))
+        return nullptr;
     struct stat st {};
-    char resolved[PATH_MAX];
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
-        ::realpath(path.c_str(), resolved) != nullptr)
-        stream->target = resolved;
-
     if (::stat(stream->target.c_str(), &st) == 0) {
-        if (int error = write_refusal(stream->target, st)) {
+        if (int error = refusal(stream->target, st)) {
             errno = error;
             return nullptr;
         }
+        stream->exists = true;
         stream->mode = st.st_mode & 07777;
-        stream->keep_owner = true;
         stream->owner = st.st_uid;
         stream->group = st.st_gid;
     } else if (errno == ENOENT) {
@@ -213,26 +396,16 @@ std::FILE* open_for_writing(const std::string& path)
     } else {
         return nullptr;
     }
-
-    // Fails as the open itself would: ENOENT for a missing directory.
-    stream->temporary = stream->target + ".XXXXXX";
-    stream->fd = ::mkostemp(stream->temporary.data(), O_CLOEXEC);
-    if (stream->fd < 0 && errno == EACCES && stream->keep_owner) {
-        stream->temporary.clear();
-        stream->fd = ::open(stream->target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // Fails as the open itself would: ENOENT for a missing directory,
+    // EACCES for a new file in a directory of others.
+    if (::faccessat(AT_FDCWD, directory_of(stream->target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        if (!stream->exists || errno == ENOENT)
+            return nullptr;
+        stream->in_place = true;
     }
-    if (stream->fd < 0)
-        return nullptr;
     std::FILE* f = ::fopencookie(stream.get(), "w", {nullptr, write_text, nullptr, close_write});
-    if (f == nullptr) {
-        int error = errno;
-        ::close(stream->fd);
-        if (!stream->temporary.empty())
-            ::unlink(stream->temporary.c_str());
-        errno = error;
-        return nullptr;
-    }
-    stream.release();
+    if (f != nullptr)
+        stream.release();
     return f;
 }
 

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // A data file that cannot be written ends the first menu cycle, before the
-// menu is painted: both reports, a second's wait, status 0, graphics left open.
+// menu is painted: both reports, a second's wait, status 74, graphics left open.
 struct UnwritableCase {
     const char* name;
     std::string menu;     // appended to the scratch directory's path
@@ -76,7 +76,7 @@ struct UnwritableCase {
 
 class UnwritableTest : public MenuTest, public ::testing::WithParamInterface<UnwritableCase> {};
 
-TEST_P(UnwritableTest, EndsWithStatus0AfterASecondWithGraphicsStillOpen)
+TEST_P(UnwritableTest, EndsWithStatus74AfterASecondWithGraphicsStillOpen)
 {
     const UnwritableCase& c = GetParam();
     if (c.read_only_file) {
@@ -84,11 +84,11 @@ TEST_P(UnwritableTest, EndsWithStatus0AfterASecondWithGraphicsStillOpen)
         fs::permissions(datfile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
     RunResult r = run("key esc\n", {.env = {{"MENU", dir.path().string() + c.menu}}});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 74);
     EXPECT_EQ(r.out, "writing new data file\n\n");
     EXPECT_EQ(r.err, "read data error:: " + c.message + "\nwrite data error:: " + c.message + "\n");
     int wait = r.find("delay 1000");
-    EXPECT_TRUE(wait >= 0 && r.find("exit 0", wait) > wait) << r.trace_text();
+    EXPECT_TRUE(wait >= 0 && r.find("exit 74", wait) > wait) << r.trace_text();
     EXPECT_EQ(r.count("graphics close"), 0) << r.trace_text();
     EXPECT_EQ(r.count("mouse show"), 0) << "the menu is never painted\n" << r.trace_text();
     if (c.read_only_file) {

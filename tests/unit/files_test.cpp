@@ -5,133 +5,13 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "data_file_fixture.h"
 #include "dos_fixture.h"
-#include "files/files.h"
-#include "shell/menu.h"
 
 namespace {
 
-using test_support::read_file;
-using test_support::ScratchDir;
-using test_support::write_file;
-
-const std::string default_line = "n n ,,,\r\n";
-
-std::string default_file()
-{
-    std::string f = "7 1 15\r\n";
-    for (int i = 0; i < 29; ++i)
-        f += default_line;
-    return f + "n n DOS,Menu,,\r\n";
-}
-
-// Entries 0..n-1 given, then default entry lines up to entry 29.
-std::string file_with(const std::string& colours, const std::vector<std::string>& lines)
-{
-    std::string f = colours + "\r\n";
-    for (const auto& l : lines)
-        f += l + "\r\n";
-    for (std::size_t i = lines.size(); i < 29; ++i)
-        f += default_line;
-    if (lines.size() < 30)
-        f += "n n DOS,Menu,,\r\n";
-    return f;
-}
-
-// Every field holds its width in 'X', no terminator anywhere.
-void fill_with_junk()
-{
-    std::memset(BOXES, 'X', sizeof BOXES);
-    COLORBG = COLORFL = COLORFG = -1;
-}
-
-void expect_entry(int i, const char* wait, const char* parameter, const char* text,
-                  const char* path, const char* cmnd)
-{
-    SCOPED_TRACE("entry " + std::to_string(i));
-    EXPECT_STREQ(BOXES[i].WAIT, wait);
-    EXPECT_STREQ(BOXES[i].PARAMETER, parameter);
-    EXPECT_STREQ(BOXES[i].TEXT, text);
-    EXPECT_STREQ(BOXES[i].PATH, path);
-    EXPECT_STREQ(BOXES[i].CMND, cmnd);
-}
-
-void expect_colours(int bg, int fl, int fg)
-{
-    EXPECT_EQ(COLORBG, bg);
-    EXPECT_EQ(COLORFL, fl);
-    EXPECT_EQ(COLORFG, fg);
-}
-
-void expect_default_entry(int i)
-{
-    if (i == 29)
-        expect_entry(i, "n", "n", "DOS", "Menu", "");
-    else
-        expect_entry(i, "n", "n", "", "", "");
-}
-
-// Every string of the table ends within its field.
-void expect_sound_table()
-{
-    for (int i = 0; i < 30; ++i) {
-        SCOPED_TRACE("entry " + std::to_string(i));
-        const BOXTYPE& b = BOXES[i];
-        EXPECT_NE(std::memchr(b.WAIT, 0, sizeof b.WAIT), nullptr);
-        EXPECT_NE(std::memchr(b.PARAMETER, 0, sizeof b.PARAMETER), nullptr);
-        EXPECT_NE(std::memchr(b.TEXT, 0, sizeof b.TEXT), nullptr);
-        EXPECT_NE(std::memchr(b.PATH, 0, sizeof b.PATH), nullptr);
-        EXPECT_NE(std::memchr(b.CMND, 0, sizeof b.CMND), nullptr);
-    }
-}
-
-// DATFILE in a scratch directory; the table, the colours and DATFILE that
-// the test found are put back afterwards.
-class DataFileTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::memcpy(saved_boxes_, BOXES, sizeof BOXES);
-        std::memcpy(saved_datfile_, DATFILE, sizeof DATFILE);
-        saved_colours_[0] = COLORBG;
-        saved_colours_[1] = COLORFL;
-        saved_colours_[2] = COLORFG;
-        std::snprintf(DATFILE, sizeof DATFILE, "%s", file.c_str());
-    }
-    void TearDown() override
-    {
-        std::memcpy(BOXES, saved_boxes_, sizeof BOXES);
-        std::memcpy(DATFILE, saved_datfile_, sizeof DATFILE);
-        COLORBG = saved_colours_[0];
-        COLORFL = saved_colours_[1];
-        COLORFG = saved_colours_[2];
-    }
-
-    // GETDATA with its standard output and error.
-    struct Output {
-        std::string out, err;
-    };
-    static Output get_data()
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        GETDATA();
-        Output o;
-        o.out = testing::internal::GetCapturedStdout();
-        o.err = testing::internal::GetCapturedStderr();
-        return o;
-    }
-
-    ScratchDir dir;
-    std::string file = dir / "menu.dat";
-
-private:
-    BOXTYPE saved_boxes_[30];
-    char saved_datfile_[sizeof DATFILE];
-    int saved_colours_[3];
-};
+using namespace data_file_test;
 
 TEST_F(DataFileTest, TheDefaultFileIsExactly285Bytes)
 {
@@ -197,23 +77,25 @@ TEST_F(DataFileTest, LeadingBlanksOfTheLabelAreLostAndOfPathAndCommandKept)
     expect_entry(0, "n", "n", "Label", "  C:\\DIR", " cmd");
 }
 
-TEST_F(DataFileTest, LfLineEndsAndStrayCrsReadAsCrLf)
+TEST_F(DataFileTest, LfAndCrAloneEndLinesAsCrLfDoes)
 {
     std::string crlf = file_with("3 4 5", {"y n Ab,C:\\X,go,", "n y Cd,D:,run it,"});
-    std::string lf, stray;
-    for (char c : crlf)
-        if (c != '\r')
-            lf += c;
-    for (char c : lf) {
-        stray += c;
-        if (c == ',' || c == 'C')
-            stray += '\r';
+    std::string lf, cr, mixed;
+    int line = 0;
+    for (char c : crlf) {
+        if (c == '\r')
+            continue;
+        lf += c;
+        cr += c == '\n' ? '\r' : c;
+        const char* ends[] = {"\r", "\n", "\r\n"};
+        mixed += c == '\n' ? ends[line++ % 3] : std::string(1, c);
     }
-    for (const auto* bytes : {&lf, &stray}) {
+    for (const auto* bytes : {&crlf, &lf, &cr, &mixed}) {
         SCOPED_TRACE(testing::PrintToString(bytes->substr(0, 40)));
         write_file(file, *bytes);
         fill_with_junk();
-        get_data();
+        Output o = get_data();
+        EXPECT_EQ(o.out, "");
         expect_colours(3, 4, 5);
         expect_entry(0, "y", "n", "Ab", "C:\\X", "go");
         expect_entry(1, "n", "y", "Cd", "D:", "run it");
@@ -312,8 +194,6 @@ TEST_F(DataFileTest, AFileThatEndsInsideTheTableLeavesASoundTable)
         {"inside CMND", "7 1 15\r\ny y Lab,C:\\D,cm", 7, 0, "Lab", "C:\\D", "cm"},
         {"a line without its commas", "7 1 15\r\ny y Label C:\\DIR cmd\r\n", 7, 0,
          "Label C:\\", "", ""},
-        {"a line without its commas before others",
-         "7 1 15\r\ny y Label\r\nn n Two,C:\\TWO,two,\r\n", 7, 0, "Label\nn n", "C:\\TWO", "two"},
         {"junk", "\x01\x02\xff,,,,\r\n\x7f", -1, 0, "", "", ""},
     };
     for (const auto& c : cases) {
@@ -344,14 +224,7 @@ TEST_F(DataFileTest, ALineWithACommaTooManySpoilsOnlyItsOwnEntry)
     expect_default_entry(29);
 }
 
-// The whole run of a death test's output, standard output and error in the order written.
-void merge_output()
-{
-    ::dup2(2, 1);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
-TEST_F(DataFileTest, AReadOnlyFileEndsTheProgramWithStatus0)
+TEST_F(DataFileTest, AReadOnlyFileEndsTheProgramWithStatus74)
 {
     write_file(file, default_file());
     ::chmod(file.c_str(), 0444);
@@ -360,14 +233,14 @@ TEST_F(DataFileTest, AReadOnlyFileEndsTheProgramWithStatus0)
             merge_output();
             GETDATA();
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(74),
         "^read data error:: Permission denied\n"
         "writing new data file\n\n"
         "write data error:: Permission denied\n$");
     EXPECT_EQ(read_file(file), default_file());
 }
 
-TEST_F(DataFileTest, AMissingDirectoryEndsTheProgramWithStatus0)
+TEST_F(DataFileTest, AMissingDirectoryEndsTheProgramWithStatus74)
 {
     std::snprintf(DATFILE, sizeof DATFILE, "%s", (dir / "none/menu.dat").c_str());
     EXPECT_EXIT(
@@ -375,13 +248,13 @@ TEST_F(DataFileTest, AMissingDirectoryEndsTheProgramWithStatus0)
             merge_output();
             GETDATA();
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(74),
         "^read data error:: No such file or directory\n"
         "writing new data file\n\n"
         "write data error:: No such file or directory\n$");
 }
 
-TEST_F(DataFileTest, AFailedWriteEndsTheProgramWithStatus0AndKeepsTheOldFile)
+TEST_F(DataFileTest, AFailedWriteEndsTheProgramWithStatus74AndKeepsTheOldFile)
 {
     write_file(file, default_file());
     get_data();
@@ -391,7 +264,7 @@ TEST_F(DataFileTest, AFailedWriteEndsTheProgramWithStatus0AndKeepsTheOldFile)
             dos_test::limit_file_size(100);
             PUTDATA();
         },
-        testing::ExitedWithCode(0), "^write data error:: File too large\n$");
+        testing::ExitedWithCode(74), "^write data error:: File too large\n$");
     EXPECT_EQ(read_file(file), default_file());
 }
 

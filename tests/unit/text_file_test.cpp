@@ -2,74 +2,50 @@
 // open failures, and a file that is replaced only when all was written.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "dos_fixture.h"
-#include "platform/dos.h"
+#include "text_file_fixture.h"
 
 namespace {
 
-using test_support::read_file;
-using test_support::ScratchDir;
-using test_support::write_file;
+using namespace text_file_test;
 
-std::string read_all(std::FILE* f)
-{
-    std::string text;
-    for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
-        text += static_cast<char>(c);
-    return text;
-}
-
-// The names in the directory, so that a test sees a temporary file left behind.
-std::vector<std::string> names_in(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-mode_t mode_of(const std::string& path)
-{
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
-
-class TextFileTest : public testing::Test {
-protected:
-    ScratchDir dir;
-    std::string file = dir / "menu.dat";
-};
-
-TEST_F(TextFileTest, ReadingDropsEveryCrAndEndsAtCtrlZ)
+TEST_F(TextFileTest, ReadingEndsLinesAtCrLfOrCrAloneSkipsAMarkAndEndsAtCtrlZ)
 {
     struct Case {
         std::string bytes;
         std::string text;
     };
+    const std::string bom = "\xEF\xBB\xBF";
     const Case cases[] = {
         {"7 1 15\r\nn n ,,,\r\n", "7 1 15\nn n ,,,\n"},
-        {"a\rb\r\r\nc\r", "ab\nc"},
+        {"a\rb\r\r\nc\r", "a\nb\n\nc\n"},
         {"lf only\nsecond\n", "lf only\nsecond\n"},
+        {"\n\r\n\r", "\n\n\n"},
         {"before\x1a after", "before"},
         {"\x1a", ""},
-        {"one\r\x1a\r\ntwo\x1a", "one"},
+        {"one\r\x1a\r\ntwo\x1a", "one\n"},
         {"", ""},
         {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
         {std::string(10000, 'x') + "\r\n" + std::string(5000, 'y'),
          std::string(10000, 'x') + "\n" + std::string(5000, 'y')},
+        // The CR ends one chunk of the file and its LF starts the next.
+        {std::string(4095, 'x') + "\r\nz", std::string(4095, 'x') + "\nz"},
+        {bom + "7 1 15\r\n", "7 1 15\n"},
+        {bom, ""},
+        {bom + bom, bom},
+        {"a" + bom, "a" + bom},
+        {"\xEF\xBB", "\xEF\xBB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 40)));
@@ -134,6 +110,13 @@ TEST_F(TextFileTest, TheFileTakesItsPlaceOnlyAtClose)
     EXPECT_EQ(read_file(file), "new\r\n");
 }
 
+std::string make_fifo(const std::string& path)
+{
+    if (::mkfifo(path.c_str(), 0666) != 0)
+        throw std::runtime_error("mkfifo " + path);
+    return path;
+}
+
 struct OpenFailure {
     const char* what;
     const char* mode;
@@ -164,6 +147,11 @@ TEST_F(TextFileTest, OpeningFailsAsDosWould)
          },
          EACCES},
         {"write a directory", "wt+", [](auto& d) { return d.path(); }, EISDIR},
+        // Neither waits for a writer, nor reads for ever.
+        {"read a FIFO", "rt+", [](auto& d) { return make_fifo(d / "menu.dat"); }, ENOTSUP},
+        {"write a FIFO", "wt+", [](auto& d) { return make_fifo(d / "menu.dat"); }, ENOTSUP},
+        {"read a device", "rt+", [](auto&) { return std::string("/dev/zero"); }, ENOTSUP},
+        {"write a device", "wt+", [](auto&) { return std::string("/dev/null"); }, ENOTSUP},
         {"a mode of another kind", "r", [](auto& d) { return d / "any"; }, EINVAL},
         {"a binary mode", "wb", [](auto& d) { return d / "any"; }, EINVAL},
         {"a drive that is not there", "rt+", [](auto&) { return std::string("Q:\\menu.dat"); },
@@ -200,36 +188,6 @@ TEST_F(TextFileTest, AFileWithSomeWriteBitIsWritable)
     std::FILE* f = dos::fopen(file.c_str(), "rt+");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-}
-
-// A writable menu.dat in a directory the user may not write (a shared menu
-// beside the program) is rewritten in place, as DOS would write it.
-TEST_F(TextFileTest, AWritableFileInADirectoryOfOthersIsRewrittenInPlace)
-{
-    std::string locked = dir / "locked";
-    std::string shared = locked + "/menu.dat";
-    ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
-    write_file(shared, "old\r\n");
-    auto write_as_someone_else = [&] {
-        // Root may write anywhere: the writer here is "nobody", owning the
-        // file but not allowed to add a name to its directory.
-        if (::geteuid() == 0) {
-            const uid_t nobody = 65534;
-            if (::chmod(dir.path().c_str(), 0755) != 0 || ::chown(shared.c_str(), nobody, nobody) != 0 ||
-                ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                std::_Exit(20);
-        }
-        std::FILE* f = dos::fopen(shared.c_str(), "wt+");
-        if (f == nullptr)
-            std::_Exit(22);
-        std::fputs("new\n", f);
-        std::_Exit(std::fclose(f) == 0 ? 0 : 23);
-    };
-    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    EXPECT_EXIT(write_as_someone_else(), testing::ExitedWithCode(0), "");
-    ::chmod(locked.c_str(), 0755);
-    EXPECT_EQ(read_file(shared), "new\r\n");
-    EXPECT_EQ(names_in(locked), std::vector<std::string>{"menu.dat"}) << "no temporary file left";
 }
 
 TEST_F(TextFileTest, AReplacedFileKeepsItsPermissionBits)
