@@ -1,62 +1,11 @@
 #include "platform/runtime.h"
 
-#include <climits>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
-
-#include "platform/command_line.h"
-#include "platform/drives.h"
-#include "platform/trace.h"
-
 namespace platform {
-
-namespace {
-
-// argv[0] points here for the whole run.
-std::string program_path;
-
-void trace_exit(int status, void*) { trace("exit " + std::to_string(status)); }
-
-// The real path of the running executable, as DOS gives a program its full path.
-std::string executable_path(const char* fallback)
-{
-    char buffer[PATH_MAX];
-    if (::realpath("/proc/self/exe", buffer) == nullptr)
-        return fallback;
-    return buffer;
-}
-
-}  // namespace
 
 Runtime& runtime()
 {
     static Runtime r;
     return r;
-}
-
-void start_runtime(int argc, char** argv)
-{
-    answer_help_or_version(argc, argv);
-    Runtime& r = runtime();
-    // Console lines show at once, as on the DOS console, also when standard
-    // output is a pipe or a file: the wait prompt before its wait, "Not
-    // enough memory" before its pause.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    r.settings = load_settings();
-    open_trace(r.settings.trace);
-    // A file-size limit makes a write fail with EFBIG instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    reset_drives();
-    r.display = make_display(r.settings);
-    if (argc > 0) {
-        program_path = executable_path(argv[0]);
-        argv[0] = program_path.data();
-    }
-    // exit's status reaches the trace however the program ends through exit.
-    ::on_exit(trace_exit, nullptr);
 }
 
 }  // namespace platform
