@@ -12,7 +12,7 @@ namespace {
 // Graphics open on the VGA adapter, without a display, started once.
 void open_graphics()
 {
-    if (platform::runtime().screen)
+    if (platform::runtime().picture.screen)
         return;
     platform::runtime().display.reset();
     platform::runtime().settings.adapter = "vga";

@@ -13,9 +13,10 @@ namespace {
 void BM_HeadlessPollPass(benchmark::State& state)
 {
     auto& rt = platform::runtime();
+    rt.reset();
     auto steps = platform::script::parse("polls 1000000000000\n").steps;
     rt.display = std::make_unique<platform::HeadlessDisplay>(std::move(steps), ".");
-    rt.screen = std::make_unique<gfx::Screen>(gfx::Size{640, 480});
+    rt.picture.screen = std::make_unique<gfx::Screen>(gfx::Size{640, 480});
     REGS r{};
     r.AX = 0;  // driver reset
     int86(0x33, &r, &r);
@@ -25,8 +26,7 @@ void BM_HeadlessPollPass(benchmark::State& state)
         benchmark::DoNotOptimize(r.BX);
         benchmark::DoNotOptimize(kbhit());
     }
-    rt.display.reset();
-    rt.screen.reset();
+    rt.reset();
 }
 BENCHMARK(BM_HeadlessPollPass);
 

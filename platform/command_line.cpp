@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "platform/ending.h"
 
 namespace platform {
 
@@ -68,11 +70,9 @@ constexpr char version_text[] = MENU_COMMAND " " MENU_VERSION "\n";
 [[noreturn]] void print_and_exit(std::string_view text)
 {
     bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) != 0 || !written) {
-        std::fprintf(stderr, "%s: write error: %s\n", MENU_COMMAND, std::strerror(errno));
-        std::exit(74);
-    }
-    std::exit(0);
+    if (std::fflush(stdout) != 0 || !written)
+        end_program(ExitStatus::io_error, std::string("write error: ") + std::strerror(errno));
+    end_program(ExitStatus::answered);
 }
 
 }  // namespace

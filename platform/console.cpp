@@ -1,11 +1,10 @@
 // getch, kbhit, delay, sound and nosound over the display and the keyboard
 // queue. Without a display (unit tests) they use the queue as it is.
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/ending.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
 
@@ -21,23 +20,19 @@ int clamped(unsigned n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
 int getch()
 {
     auto& rt = runtime();
-    while (rt.keys.empty()) {
-        if (!rt.display) {
-            // No key will ever come: the same end as a script without more input.
-            std::fputs("input script exhausted\n", stderr);
-            std::exit(3);
-        }
-        rt.display->serve(InputRequest::key_read);
+    while (rt.input.keys.empty()) {
+        // No key will ever come: the same end as a script without more input.
+        if (!rt.display)
+            platform::end_program(platform::ExitStatus::script_exhausted, "input script exhausted");
+        platform::take_input(InputRequest::key_read);
     }
-    return rt.keys.pop();
+    return rt.input.keys.pop();
 }
 
 int kbhit()
 {
-    auto& rt = runtime();
-    if (rt.display)
-        rt.display->serve(InputRequest::key_test);
-    return rt.keys.empty() ? 0 : 1;
+    platform::take_input(InputRequest::key_test);
+    return runtime().input.keys.empty() ? 0 : 1;
 }
 
 void delay(unsigned milliseconds)

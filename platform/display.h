@@ -1,16 +1,14 @@
 // The display contract: where the graphics screen is shown and where input
 // comes from. One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and
 // headless (input script, virtual time). Backends only translate host events
-// (or script steps) into runtime().pointer and runtime().keys, and show the
-// picture that runtime() describes; they never draw into the screen.
+// (or script steps) into runtime().input, and show runtime().picture; they
+// never draw into the screen.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/geometry.h"
-#include "platform/settings.h"
 
 namespace platform {
 
@@ -57,10 +55,10 @@ public:
     // keeping what the next open needs.
     virtual void close() = 0;
 
-    // Called by every input service before it reads runtime().pointer or
-    // runtime().keys: takes in the host's events (or the script's steps),
+    // Called by every input service (through take_input) before it reads
+    // runtime().input: takes in the host's events (or the script's steps),
     // shows the picture when it changed and a refresh is due, and paces polls.
-    // For key_read it may wait until a key arrives.
+    // For key_read it may wait until a key arrives or a close is requested.
     virtual void serve(InputRequest request) = 0;
 
     // delay: waits ms milliseconds while the picture keeps being shown
@@ -70,8 +68,5 @@ public:
     // sound and nosound: a square wave of hz hertz, or silence (hz 0).
     virtual void tone(int hz) = 0;
 };
-
-// The backend that the settings ask for.
-std::unique_ptr<Display> make_display(const Settings& settings);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/display_factory.h"
 #include "platform/headless_display.h"
 #include "platform/sdl_display.h"
 

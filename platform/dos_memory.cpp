@@ -14,7 +14,7 @@ struct alignas(std::max_align_t) BlockHeader {
     unsigned long size;
 };
 
-unsigned long in_use = 0;
+unsigned long& in_use() { return platform::runtime().far_heap.in_use; }
 
 bool fits(unsigned long nbytes)
 {
@@ -24,7 +24,7 @@ bool fits(unsigned long nbytes)
     if (heap < 0)
         return true;
     auto limit = static_cast<unsigned long>(heap);
-    return in_use <= limit && nbytes <= limit - in_use;
+    return in_use() <= limit && nbytes <= limit - in_use();
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void* farmalloc(unsigned long nbytes)
     if (header == nullptr)
         return nullptr;
     header->size = nbytes;
-    in_use += nbytes;
+    in_use() += nbytes;
     return header + 1;
 }
 
@@ -48,6 +48,6 @@ void farfree(void* block)
     if (block == nullptr)
         return;
     auto* header = static_cast<BlockHeader*>(block) - 1;
-    in_use -= header->size;
+    in_use() -= header->size;
     std::free(header);
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,23 +14,7 @@ namespace platform {
 
 namespace {
 
-constexpr int drive_count = 26;
-constexpr int drive_c = 2;
-
-struct DriveTable {
-    std::array<std::string, drive_count> roots;        // absolute; "" for no drive
-    std::array<std::string, drive_count> directories;  // each drive's current directory
-    int current = drive_c;
-};
-
-std::optional<DriveTable> table;
-
-DriveTable& drives()
-{
-    if (!table)
-        reset_drives();
-    return *table;
-}
+DriveTable& drives() { return runtime().drives; }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -107,20 +90,18 @@ int check_directory(const std::string& directory)
 
 }  // namespace
 
-void reset_drives()
+DriveTable::DriveTable(const DriveRoots& given)
 {
-    DriveTable t;
     std::string here = process_directory();
     for (int d = 0; d < drive_count; ++d) {
-        const std::string& root = runtime().settings.drive_roots[d];
+        const std::string& root = given[d];
         if (root.empty())
             continue;
-        t.roots[d] = walk(is_separator(root[0]) ? "/" : here, root, 1);
-        t.directories[d] = t.roots[d];
+        roots[d] = walk(is_separator(root[0]) ? "/" : here, root, 1);
+        directories[d] = roots[d];
     }
-    if (!t.roots[drive_c].empty())
-        t.directories[drive_c] = here;
-    table = std::move(t);
+    if (!roots[drive_c].empty())
+        directories[drive_c] = here;
 }
 
 int current_drive() { return drives().current; }

@@ -2,10 +2,27 @@
 // (settings.drive_roots); each keeps its own current directory, a host path.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/constants.h"
+#include "platform/settings.h"
+
 namespace platform {
+
+struct DriveTable {
+    std::array<std::string, drive_count> roots;        // absolute; "" for no drive
+    std::array<std::string, drive_count> directories;  // each drive's current directory
+    int current = drive_c;
+
+    // No drives at all.
+    DriveTable() = default;
+    // The drives of these roots (relative ones from the process's current
+    // directory): drive C current, its current directory the process's,
+    // every other drive at its root.
+    explicit DriveTable(const DriveRoots& given);
+};
 
 // The host path that a DOS or host path names. '\' and '/' both separate.
 // "X:\..." is taken from drive X's root, "X:..." from X's current directory,
@@ -14,11 +31,6 @@ namespace platform {
 // relative to the process's current directory. A drive letter that is no
 // drive gives "", which every host call rejects with ENOENT.
 std::string host_path(std::string_view path);
-
-// Builds the drive table afresh from runtime().settings: drive C current,
-// its current directory the process's, every other drive at its root.
-// Done at start-up, and by tests after changing the settings.
-void reset_drives();
 
 // The current drive, 0 for A.
 int current_drive();

@@ -5,35 +5,21 @@
 #include <cstdint>
 
 #include "platform/interrupts.h"
+#include "platform/runtime.h"
 
 namespace {
 
-struct FarBlock {
-    const unsigned char* base = nullptr;
-    std::size_t size = 0;
+using platform::FarBlock;
 
-    // A place inside the block must be an offset, so it reaches at most 64 KiB in.
-    std::size_t reach() const { return std::min<std::size_t>(size, 0x10000); }
-    bool holds(const void* p) const
-    {
-        auto at = reinterpret_cast<std::uintptr_t>(p);
-        return base != nullptr && at >= start() && at - start() < reach();
-    }
-    bool overlaps(const FarBlock& o) const
-    {
-        return base != nullptr && start() < o.start() + o.size && o.start() < start() + size;
-    }
-    std::uintptr_t start() const { return reinterpret_cast<std::uintptr_t>(base); }
-};
+constexpr std::size_t far_table_size = platform::FarBlockTable::size;
 
-constexpr std::size_t far_table_size = 64;
-std::array<FarBlock, far_table_size> far_blocks;
+std::array<FarBlock, far_table_size>& far_blocks() { return platform::runtime().far_blocks.blocks; }
 
 // The table index of the block that holds p, or far_table_size.
 std::size_t block_holding(const void* p)
 {
-    for (std::size_t i = 0; i < far_blocks.size(); ++i)
-        if (far_blocks[i].holds(p))
+    for (std::size_t i = 0; i < far_blocks().size(); ++i)
+        if (far_blocks()[i].holds(p))
             return i;
     return far_table_size;
 }
@@ -50,17 +36,17 @@ std::uint16_t far_register(const void* base, std::size_t size)
         return 0;
     FarBlock block{static_cast<const unsigned char*>(base), size};
     std::size_t slot = far_table_size;
-    for (std::size_t i = 0; i < far_blocks.size(); ++i) {
-        if (far_blocks[i].overlaps(block)) {
-            far_blocks[i] = slot == far_table_size ? block : FarBlock{};
+    for (std::size_t i = 0; i < far_blocks().size(); ++i) {
+        if (far_blocks()[i].overlaps(block)) {
+            far_blocks()[i] = slot == far_table_size ? block : FarBlock{};
             slot = std::min(slot, i);
         }
     }
     if (slot != far_table_size)
         return segment_of(slot);
-    for (std::size_t i = 0; i < far_blocks.size(); ++i) {
-        if (far_blocks[i].base == nullptr) {
-            far_blocks[i] = block;
+    for (std::size_t i = 0; i < far_blocks().size(); ++i) {
+        if (far_blocks()[i].base == nullptr) {
+            far_blocks()[i] = block;
             return segment_of(i);
         }
     }
@@ -78,14 +64,14 @@ std::uint16_t FP_OFF(const void* p)
     std::size_t i = block_holding(p);
     if (i == far_table_size)
         return 0;
-    return static_cast<std::uint16_t>(static_cast<const unsigned char*>(p) - far_blocks[i].base);
+    return static_cast<std::uint16_t>(static_cast<const unsigned char*>(p) - far_blocks()[i].base);
 }
 
 const void* MK_FP(std::uint16_t seg, std::uint16_t off)
 {
     if (seg == 0 || seg > far_table_size)
         return nullptr;
-    const FarBlock& block = far_blocks[seg - 1u];
+    const FarBlock& block = far_blocks()[seg - 1u];
     if (block.base == nullptr || off >= block.reach())
         return nullptr;
     return block.base + off;

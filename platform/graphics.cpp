@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/constants.h"
 #include "platform/fonts.h"
 #include "platform/raster.h"
 #include "platform/runtime.h"
@@ -47,55 +48,36 @@ struct Adapter {
     gfx::Size size;
 };
 constexpr Adapter egavga_adapters[] = {
-    {"vga", vga_driver, 2, {640, 480}},
-    {"ega", ega_driver, 1, {640, 350}},
+    {"vga", vga_driver, 2, platform::vga_screen},
+    {"ega", ega_driver, 1, platform::ega_screen},
 };
 
-enum Horizontal { left_text = 0, centre_across = 1, right_text = 2 };
-enum Vertical { bottom_text = 0, centre_down = 1, top_text = 2 };
+using platform::DrawingSettings;
+constexpr int left_text = DrawingSettings::left_text, right_text = DrawingSettings::right_text;
+constexpr int bottom_text = DrawingSettings::bottom_text, top_text = DrawingSettings::top_text;
 
 constexpr int empty_fill = 0;
 constexpr int last_solid_fill = 11;  // the hatched patterns are filled solid
 constexpr int max_char_size = 10;
 
-// The drawing settings; the initial values are those initgraph restores.
-struct DrawingSettings {
-    int colour = 15;
-    int fill_pattern = 1;
-    int fill_colour = 15;
-    gfx::LineStyle line{};
-    bool exclusive_or = false;
-    int font = 0;
-    int char_size = 1;  // 0 with the stroked font: the user size below
-    int mult_x = 1, div_x = 1, mult_y = 1, div_y = 1;
-    int horizontal = left_text;
-    int vertical = top_text;
+// The message of each result code, unless a failure gave its own.
+struct Message {
+    int code;
+    const char* text;
+};
+constexpr Message fixed_messages[] = {
+    {ok, "No error"},
+    {not_detected, "Graphics hardware not detected"},
+    {driver_not_found, "Device driver file not found"},
+    {invalid_driver, "Invalid device driver file"},
+    {font_not_found, "Font file not found"},
+    {bad_argument, "Invalid graphics argument"},
+    {invalid_font, "Invalid font file"},
 };
 
-struct Library {
-    bool driver_registered = false;
-    bool font_registered = false;
-    int result = ok;
-    gfx::Size size{};  // of the last screen opened
-    DrawingSettings set{};
-    std::map<int, std::string> messages = {
-        {ok, "No error"},
-        {not_detected, "Graphics hardware not detected"},
-        {driver_not_found, "Device driver file not found"},
-        {invalid_driver, "Invalid device driver file"},
-        {font_not_found, "Font file not found"},
-        {bad_argument, "Invalid graphics argument"},
-        {invalid_font, "Invalid font file"},
-    };
-};
+platform::GraphicsLibrary& lib() { return platform::runtime().graphics; }
 
-Library& lib()
-{
-    static Library l;
-    return l;
-}
-
-gfx::Screen* screen() { return platform::runtime().screen.get(); }
+gfx::Screen* screen() { return platform::runtime().picture.screen.get(); }
 
 void fail(int code) { lib().result = code; }
 
@@ -220,7 +202,7 @@ int registerfarbgifont(const void* font)
 
 void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no driver files are read*/)
 {
-    Library& l = lib();
+    platform::GraphicsLibrary& l = lib();
     platform::Runtime& rt = platform::runtime();
     const auto failed = [&](int code, std::string message) {
         fail(code, std::move(message));
@@ -249,10 +231,10 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no 
         }
     }
 
-    rt.screen = std::make_unique<gfx::Screen>(adapter->size);
+    rt.picture.screen = std::make_unique<gfx::Screen>(adapter->size);
     l.size = adapter->size;
     l.set = DrawingSettings{};
-    rt.background = 0;
+    rt.picture.background = 0;
     l.result = ok;
     if (graphdriver)
         *graphdriver = adapter->driver;
@@ -272,18 +254,22 @@ int graphresult()
 const char* grapherrormsg(int errorcode)
 {
     const auto& messages = lib().messages;
-    const auto it = messages.find(errorcode);
-    return it != messages.end() ? it->second.c_str() : "Unknown graphics error";
+    if (const auto it = messages.find(errorcode); it != messages.end())
+        return it->second.c_str();
+    for (const Message& m : fixed_messages)
+        if (m.code == errorcode)
+            return m.text;
+    return "Unknown graphics error";
 }
 
 void closegraph()
 {
     platform::Runtime& rt = platform::runtime();
-    if (!rt.screen)
+    if (!rt.picture.screen)
         return;
     if (rt.display)
         rt.display->close();
-    rt.screen.reset();
+    rt.picture.screen.reset();
     platform::trace("graphics close");
 }
 
@@ -294,7 +280,7 @@ void setbkcolor(int colour)
 {
     if (colour < 0 || colour > 15)
         return;
-    platform::runtime().background = colour;
+    platform::runtime().picture.background = colour;
 }
 
 void setcolor(int colour) { lib().set.colour = colour; }

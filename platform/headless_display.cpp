@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/ending.h"
 #include "platform/runtime.h"
 #include "platform/snapshot.h"
 #include "platform/trace.h"
@@ -59,7 +59,7 @@ void HeadlessDisplay::serve(InputRequest request)
 
     take_steps(request);
 
-    if (next_ == steps_.size() && !mouse_unseen_ && runtime().keys.empty())
+    if (next_ == steps_.size() && !mouse_unseen_ && runtime().input.keys.empty())
         exhausted("input script exhausted");
     check_stall();
     // The reading that follows this request sees the pointer as it is now.
@@ -81,27 +81,27 @@ void HeadlessDisplay::take_steps(InputRequest request)
 
 HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRequest request)
 {
-    Runtime& rt = runtime();
+    Input& in = runtime().input;
     if (auto* move = std::get_if<script::Move>(&step)) {
-        rt.pointer.move_to(move->to);
+        in.pointer.move_to(move->to);
         mouse_unseen_ = true;
         return Outcome::next;
     }
     if (auto* press = std::get_if<script::Press>(&step)) {
-        rt.pointer.press(press->button);
+        in.pointer.press(press->button);
         mouse_unseen_ = true;
         return Outcome::next;
     }
     if (auto* release = std::get_if<script::Release>(&step)) {
         for (unsigned bit : {left_button, right_button, middle_button})
             if (release->buttons == 0 || release->buttons == bit)
-                rt.pointer.release(bit);
+                in.pointer.release(bit);
         mouse_unseen_ = true;
         return Outcome::next;
     }
     if (auto* keys = std::get_if<script::Keys>(&step)) {
         for (int code : keys->codes)
-            rt.keys.push_ordinary(code);
+            in.keys.push_ordinary(code);
         return Outcome::next_and_stop;
     }
     if (auto* polls = std::get_if<script::Polls>(&step)) {
@@ -115,7 +115,7 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRe
         return Outcome::next;
     }
     const auto& snap = std::get<script::Snapshot>(step);
-    if (!rt.keys.empty() || !rt.screen)
+    if (!in.keys.empty() || !runtime().picture.screen)
         return Outcome::wait;
     write_snapshot_step(snap);
     return Outcome::next;
@@ -123,13 +123,13 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRe
 
 void HeadlessDisplay::write_snapshot_step(const script::Snapshot& snap)
 {
-    Runtime& rt = runtime();
-    auto shown = shown_pixels(*rt.screen, rt.background, rt.overlay, snap.with_pointer);
+    const Picture& picture = runtime().picture;
+    auto shown = shown_pixels(*picture.screen, picture.background, picture.overlay, snap.with_pointer);
     std::filesystem::path file(snap.file);
     if (file.is_relative())
         file = script_dir_ / file;
-    if (auto error = write_snapshot(file, rt.screen->size(), shown)) {
-        std::fprintf(stderr, "menu: cannot write snapshot %s: %s\n", file.c_str(), error->c_str());
+    if (auto error = write_snapshot(file, picture.screen->size(), shown)) {
+        report("cannot write snapshot " + file.string() + ": " + *error);
         return;
     }
     trace("snap " + quoted(snap.file));
@@ -139,7 +139,7 @@ void HeadlessDisplay::write_snapshot_step(const script::Snapshot& snap)
 // snapshot, and the program keeps asking for input without taking the keys.
 void HeadlessDisplay::check_stall()
 {
-    const KeyQueue& keys = runtime().keys;
+    const KeyQueue& keys = runtime().input.keys;
     bool stuck = next_ == steps_.size() || std::holds_alternative<script::Snapshot>(steps_[next_]);
     if (!stuck || keys.codes.size() != queued_) {
         stalled_ = 0;
@@ -153,8 +153,7 @@ void HeadlessDisplay::check_stall()
 
 void HeadlessDisplay::exhausted(const char* why)
 {
-    std::fprintf(stderr, "%s\n", why);
-    std::exit(3);
+    end_program(ExitStatus::script_exhausted, why);
 }
 
 std::unique_ptr<Display> make_headless_display(const Settings& settings)
@@ -164,17 +163,14 @@ std::unique_ptr<Display> make_headless_display(const Settings& settings)
         return std::make_unique<HeadlessDisplay>(std::vector<script::Step>{}, fs::current_path());
 
     auto text = read_file(settings.script);
-    if (!text) {
-        std::fprintf(stderr, "menu: MENU_SCRIPT %s cannot be read: %s\n", settings.script.c_str(),
-                     std::strerror(errno));
-        std::exit(2);
-    }
+    if (!text)
+        end_program(ExitStatus::bad_setting,
+                    "MENU_SCRIPT " + settings.script + " cannot be read: " + std::strerror(errno));
     auto parsed = script::parse(*text);
     for (const auto& e : parsed.errors)
-        std::fprintf(stderr, "menu: MENU_SCRIPT %s line %d: %s\n", settings.script.c_str(), e.line,
-                     e.message.c_str());
+        report("MENU_SCRIPT " + settings.script + " line " + std::to_string(e.line) + ": " + e.message);
     if (!parsed.errors.empty())
-        std::exit(2);
+        end_program(ExitStatus::bad_setting);
     // Absolute, so that snapshots still land there after the program changes directory.
     auto dir = fs::absolute(fs::path(settings.script)).parent_path();
     return std::make_unique<HeadlessDisplay>(std::move(parsed.steps), dir);

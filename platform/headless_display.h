@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/settings.h"
 #include "platform/input_script.h"
 
 namespace platform {

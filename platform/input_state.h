@@ -78,4 +78,12 @@ struct KeyQueue {
     }
 };
 
+struct Input {
+    PointerInput pointer;
+    KeyQueue keys;
+    // The window's close button: the next input service ends the program,
+    // outside the display that saw it.
+    bool close_requested = false;
+};
+
 }  // namespace platform

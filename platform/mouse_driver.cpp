@@ -1,11 +1,12 @@
 // The mouse driver behind interrupt 33h, functions 0 to 9. It keeps its own
-// show counter, ranges and pointer shape as a resident driver does, takes the
-// pointer's position and buttons from runtime().pointer, and describes what
-// it shows in runtime().overlay; it never draws into the screen.
+// show counter and ranges in runtime().mouse, takes the pointer's position
+// and buttons from runtime().input, and describes what it shows in the
+// picture's overlay; it never draws into the screen.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/constants.h"
 #include "platform/interrupts.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int mouse_interrupt = 0x33;
 constexpr std::uint16_t driver_present = 0xFFFF;
 constexpr std::uint16_t button_count = 3;
-// The ranges of a reset when no graphics screen is open.
-constexpr gfx::Size screen_without_graphics{640, 480};
 // A shape image: 16 screen-mask words, then 16 cursor-mask words.
 constexpr std::size_t shape_image_bytes = 32 * sizeof(std::uint16_t);
 
@@ -30,59 +29,49 @@ constexpr PointerShape default_arrow{
     {1, 7},
 };
 
-// The pointer's shape is kept in runtime().overlay, which shows it.
-struct MouseDriver {
-    int counter = -1;  // the pointer is drawn only at 0
-    gfx::Rect range = gfx::Rect::of_size(screen_without_graphics);
-};
-
-MouseDriver driver;
+MouseDriver& driver() { return runtime().mouse; }
+PointerInput& pointer() { return runtime().input.pointer; }
+PointerOverlay& overlay() { return runtime().picture.overlay; }
 
 int signed_word(std::uint16_t w) { return static_cast<std::int16_t>(w); }
 std::uint16_t word(int v) { return static_cast<std::uint16_t>(v); }
 
 gfx::Point held(gfx::Point p)
 {
-    return {std::clamp(p.x, driver.range.left, driver.range.right),
-            std::clamp(p.y, driver.range.top, driver.range.bottom)};
-}
-
-void serve(InputRequest request)
-{
-    if (Display* display = runtime().display.get())
-        display->serve(request);
+    return {std::clamp(p.x, driver().range.left, driver().range.right),
+            std::clamp(p.y, driver().range.top, driver().range.bottom)};
 }
 
 // Brings the overlay up to the driver's state; a display presents again
 // when the generation grows, so it grows only on a change that shows.
 void update_overlay()
 {
-    PointerOverlay& overlay = runtime().overlay;
-    bool visible = driver.counter == 0;
-    gfx::Point at = runtime().pointer.position;
-    bool shows = visible != overlay.visible || (visible && at != overlay.position);
-    overlay.visible = visible;
-    overlay.position = at;
+    PointerOverlay& shown = overlay();
+    bool visible = driver().counter == 0;
+    gfx::Point at = pointer().position;
+    bool shows = visible != shown.visible || (visible && at != shown.position);
+    shown.visible = visible;
+    shown.position = at;
     if (shows)
-        ++overlay.generation;
+        ++shown.generation;
 }
 
 void hold_pointer()
 {
-    runtime().pointer.position = held(runtime().pointer.position);
+    pointer().position = held(pointer().position);
     update_overlay();
 }
 
 void reset(REGS& r)
 {
-    gfx::Size size = runtime().screen ? runtime().screen->size() : screen_without_graphics;
-    driver = MouseDriver{};
-    driver.range = gfx::Rect::of_size(size);
-    PointerInput& pointer = runtime().pointer;
-    pointer.position = {size.width / 2, size.height / 2};
-    pointer.presses = {};
-    pointer.releases = {};
-    runtime().overlay.shape = default_arrow;
+    const auto& screen = runtime().picture.screen;
+    gfx::Size size = screen ? screen->size() : vga_screen;
+    driver() = MouseDriver{};
+    driver().range = gfx::Rect::of_size(size);
+    pointer().position = {size.width / 2, size.height / 2};
+    pointer().presses = {};
+    pointer().releases = {};
+    overlay().shape = default_arrow;
     update_overlay();
     r.AX = driver_present;
     r.BX = button_count;
@@ -91,40 +80,39 @@ void reset(REGS& r)
 
 void show()
 {
-    if (driver.counter < 0)
-        ++driver.counter;
+    if (driver().counter < 0)
+        ++driver().counter;
     update_overlay();
     trace("mouse show");
 }
 
 void hide()
 {
-    --driver.counter;
+    --driver().counter;
     update_overlay();
     trace("mouse hide");
 }
 
 void read(REGS& r)
 {
-    serve(InputRequest::mouse_reading);
+    take_input(InputRequest::mouse_reading);
     hold_pointer();
-    r.BX = static_cast<std::uint16_t>(runtime().pointer.take_reading());
-    r.CX = word(runtime().pointer.position.x);
-    r.DX = word(runtime().pointer.position.y);
+    r.BX = static_cast<std::uint16_t>(pointer().take_reading());
+    r.CX = word(pointer().position.x);
+    r.DX = word(pointer().position.y);
 }
 
 void move(const REGS& r)
 {
-    runtime().pointer.position = {signed_word(r.CX), signed_word(r.DX)};
+    pointer().position = {signed_word(r.CX), signed_word(r.DX)};
     hold_pointer();
 }
 
 // Functions 5 and 6: one button's presses or releases since the last such call.
 void button_records(REGS& r, std::array<ButtonRecord, 3>& records)
 {
-    serve(InputRequest::mouse_other);
-    const PointerInput& pointer = runtime().pointer;
-    gfx::Point at = pointer.position;
+    take_input(InputRequest::mouse_other);
+    gfx::Point at = pointer().position;
     int count = 0;
     if (r.BX < records.size()) {
         ButtonRecord& record = records[r.BX];
@@ -133,7 +121,7 @@ void button_records(REGS& r, std::array<ButtonRecord, 3>& records)
         record.count = 0;
     }
     at = held(at);
-    r.AX = static_cast<std::uint16_t>(pointer.held);
+    r.AX = static_cast<std::uint16_t>(pointer().held);
     r.BX = word(count);
     r.CX = word(at.x);
     r.DX = word(at.y);
@@ -148,11 +136,11 @@ void set_range(const REGS& r, bool horizontal)
     if (low > high)
         std::swap(low, high);
     if (horizontal) {
-        driver.range.left = low;
-        driver.range.right = high;
+        driver().range.left = low;
+        driver().range.right = high;
     } else {
-        driver.range.top = low;
-        driver.range.bottom = high;
+        driver().range.top = low;
+        driver().range.bottom = high;
     }
     hold_pointer();
 }
@@ -169,12 +157,12 @@ void set_shape(const REGS& r, const SREGS& s)
         return;
     std::uint16_t words[32];
     std::memcpy(words, image, shape_image_bytes);
-    PointerOverlay& overlay = runtime().overlay;
-    std::copy(words, words + 16, overlay.shape.screen_mask.begin());
-    std::copy(words + 16, words + 32, overlay.shape.cursor_mask.begin());
-    overlay.shape.hot_spot = hot;
-    if (overlay.visible)
-        ++overlay.generation;
+    PointerOverlay& shown = overlay();
+    std::copy(words, words + 16, shown.shape.screen_mask.begin());
+    std::copy(words + 16, words + 32, shown.shape.cursor_mask.begin());
+    shown.shape.hot_spot = hot;
+    if (shown.visible)
+        ++shown.generation;
 }
 
 void mouse_function(REGS& r, const SREGS& s)
@@ -185,8 +173,8 @@ void mouse_function(REGS& r, const SREGS& s)
     case 2: hide(); break;
     case 3: read(r); break;
     case 4: move(r); break;
-    case 5: button_records(r, runtime().pointer.presses); break;
-    case 6: button_records(r, runtime().pointer.releases); break;
+    case 5: button_records(r, pointer().presses); break;
+    case 6: button_records(r, pointer().releases); break;
     case 7: set_range(r, true); break;
     case 8: set_range(r, false); break;
     case 9: set_shape(r, s); break;

@@ -1,16 +1,11 @@
-#include <cstdint>
-
 #include "platform/dos.h"
-
-namespace {
-// Never seeded: every run gives the same sequence.
-std::uint32_t next = 1;
-}  // namespace
+#include "platform/runtime.h"
 
 namespace dos {
 
 int rand()
 {
+    std::uint32_t& next = platform::runtime().random.next;
     next = next * 1103515245u + 12345u;
     return static_cast<int>((next / 65536u) % 32768u);
 }

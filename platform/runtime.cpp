@@ -1,11 +1,37 @@
 #include "platform/runtime.h"
 
+#include "platform/ending.h"
+
 namespace platform {
+
+void Runtime::reset(Settings given)
+{
+    display.reset();
+    picture = {};
+    input = {};
+    graphics = {};
+    mouse = {};
+    far_blocks = {};
+    far_heap = {};
+    drives = DriveTable(given.drive_roots);
+    trace.open(given.trace);
+    random = {};
+    settings = std::move(given);
+}
 
 Runtime& runtime()
 {
     static Runtime r;
     return r;
+}
+
+void take_input(InputRequest request)
+{
+    Runtime& r = runtime();
+    if (r.display)
+        r.display->serve(request);
+    if (r.input.close_requested)
+        end_program(ExitStatus::ended);
 }
 
 }  // namespace platform

@@ -1,28 +1,52 @@
-// The platform's state for the whole run: the settings, the display, the
-// graphics screen, and the input that backends write and services read.
+// The platform's state for the whole run, one member a part. The DOS,
+// graphics and mouse-driver services are free functions over it; the
+// display backends take input into it and show its picture.
 #pragma once
 
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/drives.h"
+#include "platform/graphics_library.h"
 #include "platform/input_state.h"
-#include "platform/pointer_shape.h"
-#include "platform/screen.h"
+#include "platform/memory_tables.h"
+#include "platform/mouse_driver.h"
+#include "platform/picture.h"
+#include "platform/random_sequence.h"
 #include "platform/settings.h"
+#include "platform/trace.h"
 
 namespace platform {
 
 struct Runtime {
-    Settings settings;
-    std::unique_ptr<Display> display;
-    std::unique_ptr<gfx::Screen> screen;  // while graphics is open
-    int background = 0;                   // the colour that colour 0 shows as
-    PointerInput pointer;                 // written by the backends, read by the mouse driver
-    KeyQueue keys;                        // written by the backends, read by getch and kbhit
-    PointerOverlay overlay;               // what the mouse driver shows over the screen
+    Settings settings;                 // read by the services and the displays
+    std::unique_ptr<Display> display;  // none in unit tests: services then use the state as it is
+    Picture picture;                   // written by graphics and the mouse driver, shown by the display
+    Input input;                       // written by the display, read by the input services
+    GraphicsLibrary graphics;          // the graphics functions'
+    MouseDriver mouse;                 // the mouse driver's
+    FarBlockTable far_blocks;          // far_register, FP_SEG, FP_OFF, MK_FP
+    FarHeap far_heap;                  // farmalloc, farfree
+    DriveTable drives;                 // chdir, setdisk and every path the services translate
+    Trace trace;                       // every service that traces
+    RandomSequence random;             // rand
+
+    Runtime() { reset(); }
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Every part as start-up leaves it with these settings, but without a
+    // display: the trace open as they say, the drives built afresh from the
+    // process's current directory, everything else at its beginning.
+    void reset(Settings given = {});
 };
 
 Runtime& runtime();
+
+// Every input service, before it reads runtime().input: the display takes
+// in the host's events (or the script's steps). A close request from the
+// window ends the program here, outside the display that saw it.
+void take_input(InputRequest request);
 
 // The runtime's start-up, before the program's own code: answers --help and
 // --version, reads the settings (ending with status 2 on a bad one), opens

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,6 @@ constexpr auto pace_lag = 50ms;            // polls further behind start a new b
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
 constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
 constexpr auto closing_hold = 50ms;        // the last picture stays this long before the window hides
-constexpr int window_close_status = 69;    // closing the window ends the program as Esc does
 
 constexpr std::array<std::uint32_t, 16> argb_palette = [] {
     std::array<std::uint32_t, 16> out{};
@@ -97,6 +95,14 @@ private:
     void fit_texture(gfx::Size size);
     bool take_events();
     bool handle(const SDL_Event& e);
+    bool request_close();
+    bool window_event(const SDL_WindowEvent& e);
+    bool key_down(const SDL_KeyboardEvent& e);
+    void toggle_fullscreen();
+    bool text_input(const SDL_TextInputEvent& e);
+    bool mouse_motion(const SDL_MouseMotionEvent& e);
+    bool mouse_button(const SDL_MouseButtonEvent& e);
+    bool finger(const SDL_TouchFingerEvent& e);
     bool wait_events(Clock::time_point until, bool until_input);
     void wait_for_key();
     void pace(Clock::time_point now);
@@ -293,7 +299,8 @@ void SdlDisplay::restart_pacing(Clock::time_point now)
 
 void SdlDisplay::wait_for_key()
 {
-    while (runtime().keys.empty())
+    const Input& input = runtime().input;
+    while (input.keys.empty() && !input.close_requested)
         wait_events(Clock::now() + key_wait_slice, true);
 }
 
@@ -331,91 +338,117 @@ bool SdlDisplay::take_events()
     return input;
 }
 
-// One host event into the keyboard queue or the pointer; true for input.
+// One host event into the runtime's input; true for input.
 bool SdlDisplay::handle(const SDL_Event& e)
 {
-    Runtime& rt = runtime();
     switch (e.type) {
-    case SDL_QUIT:
-        std::exit(window_close_status);
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            std::exit(window_close_status);
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            stale_ = true;
-            break;
-        default:
-            break;
-        }
-        return false;
-    case SDL_KEYDOWN: {
-        const auto& k = e.key.keysym;
-        if (is_fullscreen_toggle(k.sym, k.mod)) {
-            if (!e.key.repeat) {
-                fullscreen_ = !fullscreen_;
-                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                // Back in a window, the window takes its own size again: without
-                // a window manager nothing else would give it back.
-                if (!fullscreen_ && texture_size_.width > 0) {
-                    int n = window_scale(texture_size_);
-                    SDL_SetWindowSize(window_, texture_size_.width * n, texture_size_.height * n);
-                }
-                stale_ = true;
-            }
-            return false;
-        }
-        auto key = dos_key_of(k.sym, k.scancode, k.mod);
-        if (!key)
-            return false;
-        if (key->extended)
-            rt.keys.push_extended(key->code);
-        else
-            rt.keys.push_ordinary(key->code);
-        return true;
-    }
-    case SDL_TEXTINPUT: {
-        auto codes = dos_codes_of_text(e.text.text);
-        for (int code : codes)
-            rt.keys.push_ordinary(code);
-        return !codes.empty();
-    }
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID)
-            return false;  // touch comes as finger events
-        rt.pointer.move_to(screen_point_at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        return true;
+    case SDL_QUIT: return request_close();
+    case SDL_WINDOWEVENT: return window_event(e.window);
+    case SDL_KEYDOWN: return key_down(e.key);
+    case SDL_TEXTINPUT: return text_input(e.text);
+    case SDL_MOUSEMOTION: return mouse_motion(e.motion);
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        unsigned bit = button_bit(e.button.button);
-        if (e.button.which == SDL_TOUCH_MOUSEID || bit == 0)
-            return false;
-        rt.pointer.move_to(screen_point_at(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            rt.pointer.press(bit);
-        else
-            rt.pointer.release(bit);
-        return true;
-    }
+    case SDL_MOUSEBUTTONUP: return mouse_button(e.button);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        rt.pointer.move_to(screen_point_at(e.tfinger.x * static_cast<float>(w),
-                                           e.tfinger.y * static_cast<float>(h)));
-        if (e.type == SDL_FINGERDOWN)
-            rt.pointer.press(left_button);
-        else if (e.type == SDL_FINGERUP)
-            rt.pointer.release(left_button);
-        return true;
+    case SDL_FINGERUP: return finger(e.tfinger);
+    default: return false;
     }
-    default:
+}
+
+// Closing the window ends the program as Esc does, at the next input service.
+bool SdlDisplay::request_close()
+{
+    runtime().input.close_requested = true;
+    return true;
+}
+
+bool SdlDisplay::window_event(const SDL_WindowEvent& e)
+{
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: return request_close();
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: stale_ = true; return false;
+    default: return false;
+    }
+}
+
+bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
+{
+    const auto& k = e.keysym;
+    if (is_fullscreen_toggle(k.sym, k.mod)) {
+        if (!e.repeat)
+            toggle_fullscreen();
         return false;
     }
+    auto key = dos_key_of(k.sym, k.scancode, k.mod);
+    if (!key)
+        return false;
+    KeyQueue& keys = runtime().input.keys;
+    if (key->extended)
+        keys.push_extended(key->code);
+    else
+        keys.push_ordinary(key->code);
+    return true;
+}
+
+void SdlDisplay::toggle_fullscreen()
+{
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in a window, the window takes its own size again: without a
+    // window manager nothing else would give it back.
+    if (!fullscreen_ && texture_size_.width > 0) {
+        int n = window_scale(texture_size_);
+        SDL_SetWindowSize(window_, texture_size_.width * n, texture_size_.height * n);
+    }
+    stale_ = true;
+}
+
+bool SdlDisplay::text_input(const SDL_TextInputEvent& e)
+{
+    auto codes = dos_codes_of_text(e.text);
+    for (int code : codes)
+        runtime().input.keys.push_ordinary(code);
+    return !codes.empty();
+}
+
+bool SdlDisplay::mouse_motion(const SDL_MouseMotionEvent& e)
+{
+    if (e.which == SDL_TOUCH_MOUSEID)
+        return false;  // touch comes as finger events
+    runtime().input.pointer.move_to(screen_point_at(static_cast<float>(e.x), static_cast<float>(e.y)));
+    return true;
+}
+
+bool SdlDisplay::mouse_button(const SDL_MouseButtonEvent& e)
+{
+    unsigned bit = button_bit(e.button);
+    if (e.which == SDL_TOUCH_MOUSEID || bit == 0)
+        return false;
+    PointerInput& pointer = runtime().input.pointer;
+    pointer.move_to(screen_point_at(static_cast<float>(e.x), static_cast<float>(e.y)));
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+        pointer.press(bit);
+    else
+        pointer.release(bit);
+    return true;
+}
+
+// A touch is the left button at the finger's place.
+bool SdlDisplay::finger(const SDL_TouchFingerEvent& e)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    PointerInput& pointer = runtime().input.pointer;
+    pointer.move_to(screen_point_at(e.x * static_cast<float>(w), e.y * static_cast<float>(h)));
+    if (e.type == SDL_FINGERDOWN)
+        pointer.press(left_button);
+    else if (e.type == SDL_FINGERUP)
+        pointer.release(left_button);
+    return true;
 }
 
 gfx::Point SdlDisplay::screen_point_at(float x, float y) const
@@ -429,11 +462,11 @@ gfx::Point SdlDisplay::screen_point_at(float x, float y) const
 
 bool SdlDisplay::changed() const
 {
-    const Runtime& rt = runtime();
-    if (!open_ || !rt.screen)
+    const Picture& picture = runtime().picture;
+    if (!open_ || !picture.screen)
         return false;
-    return stale_ || rt.screen->generation() != shown_generation_ || rt.background != shown_background_ ||
-           rt.overlay.generation != shown_overlay_;
+    return stale_ || picture.screen->generation() != shown_generation_ ||
+           picture.background != shown_background_ || picture.overlay.generation != shown_overlay_;
 }
 
 Clock::duration SdlDisplay::until_present_due(Clock::time_point now) const
@@ -450,10 +483,10 @@ void SdlDisplay::present_if_due()
 
 void SdlDisplay::present()
 {
-    const Runtime& rt = runtime();
-    const gfx::Screen& screen = *rt.screen;
+    const Picture& picture = runtime().picture;
+    const gfx::Screen& screen = *picture.screen;
     fit_texture(screen.size());
-    auto shown = shown_pixels(screen, rt.background, rt.overlay, true);
+    auto shown = shown_pixels(screen, picture.background, picture.overlay, true);
     void* pixels = nullptr;
     int pitch = 0;
     if (texture_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -468,8 +501,8 @@ void SdlDisplay::present()
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    auto picture = picture_rect({w, h}, screen.size());
-    SDL_Rect target{picture.left, picture.top, picture.width(), picture.height()};
+    auto place = picture_rect({w, h}, screen.size());
+    SDL_Rect target{place.left, place.top, place.width(), place.height()};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
@@ -477,8 +510,8 @@ void SdlDisplay::present()
 
     last_present_ = Clock::now();
     shown_generation_ = screen.generation();
-    shown_background_ = rt.background;
-    shown_overlay_ = rt.overlay.generation;
+    shown_background_ = picture.background;
+    shown_overlay_ = picture.overlay.generation;
     stale_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/settings.h"
 
 namespace platform {
 

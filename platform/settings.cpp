@@ -1,19 +1,18 @@
 #include "platform/settings.h"
 
 #include <charconv>
-#include <limits>
-#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/ending.h"
 #include "platform/trace.h"
 
 namespace platform {
 
 namespace {
-
-constexpr long window_poll_rate = 21700;  // about a minute before the blanker starts
 
 // The value of a setting; an empty value counts as unset.
 std::optional<std::string_view> value_of(const char* name)
@@ -26,8 +25,8 @@ std::optional<std::string_view> value_of(const char* name)
 
 [[noreturn]] void reject(const char* name, std::string_view value, const char* accepted)
 {
-    std::fprintf(stderr, "menu: %s=%s is not %s\n", name, quoted(value).c_str(), accepted);
-    std::exit(2);
+    end_program(ExitStatus::bad_setting,
+                std::string(name) + "=" + quoted(value) + " is not " + accepted);
 }
 
 // A whole number of at least `least`, digits only: no sign, blank or junk.
@@ -76,14 +75,14 @@ Settings load_settings()
     if (auto v = value_of("MENU_SHELL"))
         s.shell = *v;
 
-    s.drive_roots[2] = "/";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         std::string name = std::string("MENU_DRIVE_") + letter;
         if (auto v = value_of(name.c_str()))
             s.drive_roots[static_cast<std::size_t>(letter - 'A')] = *v;
     }
 
-    s.poll_rate = s.display == DisplayKind::headless ? 0 : window_poll_rate;
+    if (s.display == DisplayKind::headless)
+        s.poll_rate = 0;
     if (auto v = value_of("MENU_POLL_RATE"))
         s.poll_rate = whole_number("MENU_POLL_RATE", *v, 0, std::numeric_limits<long>::max(),
                                    "a whole number of polls per second (0 or more)");

@@ -1,12 +1,21 @@
 // The host settings, all from environment variables, read once at start.
+// The defaults below are those of a run with none of them set.
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "platform/constants.h"
+
 namespace platform {
 
 enum class DisplayKind { window, fullscreen, headless };
+
+// Polls a second with a window: the blanker's 1,300,000 polls take about a
+// minute. Headless runs are unpaced (0).
+inline constexpr long window_poll_rate = 21700;
+
+using DriveRoots = std::array<std::string, drive_count>;
 
 struct Settings {
     DisplayKind display = DisplayKind::window;  // MENU_DISPLAY
@@ -15,8 +24,12 @@ struct Settings {
     std::string adapter = "vga";                // MENU_ADAPTER
     bool mouse = true;                          // MENU_MOUSE
     std::string shell = "/bin/sh";              // MENU_SHELL
-    std::array<std::string, 26> drive_roots{};  // MENU_DRIVE_A..Z; empty: no such drive
-    long poll_rate = 0;                         // MENU_POLL_RATE, resolved for the display
+    DriveRoots drive_roots = [] {               // MENU_DRIVE_A..Z; empty: no such drive
+        DriveRoots roots{};
+        roots[drive_c] = "/";
+        return roots;
+    }();
+    long poll_rate = window_poll_rate;          // MENU_POLL_RATE; headless: 0 unless set
     int scale = 0;                              // MENU_SCALE; 0: the largest that fits
     long far_heap = -1;                         // MENU_FAR_HEAP: bytes farmalloc may hand out; -1 unlimited
 };

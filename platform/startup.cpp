@@ -6,18 +6,13 @@
 #include <unistd.h>
 
 #include "platform/command_line.h"
-#include "platform/drives.h"
+#include "platform/display_factory.h"
+#include "platform/ending.h"
 #include "platform/runtime.h"
-#include "platform/trace.h"
 
 namespace platform {
 
 namespace {
-
-// argv[0] points here for the whole run.
-std::string program_path;
-
-void trace_exit(int status, void*) { trace("exit " + std::to_string(status)); }
 
 // The real path of the running executable, as DOS gives a program its full path.
 std::string executable_path(const char* fallback)
@@ -38,18 +33,17 @@ void start_runtime(int argc, char** argv)
     // output is a pipe or a file: the wait prompt before its wait, "Not
     // enough memory" before its pause.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    r.settings = load_settings();
-    open_trace(r.settings.trace);
+    r.reset(load_settings());
     // A file-size limit makes a write fail with EFBIG instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    reset_drives();
     r.display = make_display(r.settings);
     if (argc > 0) {
+        // argv[0] points here for the whole run.
+        static std::string program_path;
         program_path = executable_path(argv[0]);
         argv[0] = program_path.data();
     }
-    // exit's status reaches the trace however the program ends through exit.
-    ::on_exit(trace_exit, nullptr);
+    trace_endings();
 }
 
 }  // namespace platform

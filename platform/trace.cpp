@@ -4,36 +4,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/runtime.h"
+
 namespace platform {
 
-namespace {
-// Not inherited by children: the trace belongs to this process only.
-int trace_fd = -1;
-}  // namespace
-
-void open_trace(const std::string& path)
+void Trace::open(const std::string& path)
 {
-    if (trace_fd >= 0)
-        ::close(trace_fd);
-    trace_fd = -1;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     if (!path.empty())
-        trace_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
 }
 
-void trace(std::string_view line)
+void Trace::write(std::string_view line) const
 {
-    if (trace_fd < 0)
+    if (fd_ < 0)
         return;
     // Services trace after a failure and before their callers read errno.
     int saved_errno = errno;
-    // One write(2) per line, so that a line is never split by another writer's.
     std::string text;
     text.reserve(line.size() + 1);
     text.append(line);
     text.push_back('\n');
     std::string_view rest = text;
     while (!rest.empty()) {
-        ssize_t n = ::write(trace_fd, rest.data(), rest.size());
+        ssize_t n = ::write(fd_, rest.data(), rest.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -42,6 +38,8 @@ void trace(std::string_view line)
     }
     errno = saved_errno;
 }
+
+void trace(std::string_view line) { runtime().trace.write(line); }
 
 std::string quoted(std::string_view s)
 {

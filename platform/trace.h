@@ -7,7 +7,23 @@
 
 namespace platform {
 
-void open_trace(const std::string& path);  // empty path: no trace
+// The trace file, open for appending; not inherited by children.
+class Trace {
+public:
+    Trace() = default;
+    ~Trace() { open(""); }
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    void open(const std::string& path);  // empty path: no trace
+    // One write(2) per line, so that a line is never split by another writer's.
+    void write(std::string_view line) const;
+
+private:
+    int fd_ = -1;
+};
+
+// A line in runtime()'s trace.
 void trace(std::string_view line);
 
 // s in double quotes with C escapes, as trace arguments are written.

@@ -79,7 +79,7 @@ TEST_F(AnswerTest, AFullStandardOutputIsReportedWithStatus74)
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 74);
-    EXPECT_EQ(read_file(io() / "err"), MENU_COMMAND ": write error: No space left on device\n");
+    EXPECT_EQ(read_file(io() / "err"), "menu: write error: No space left on device\n");
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ Rect button_face(const ChooserLayout& L, int i)
 // the colours in force on entry, the sample in the colours chosen since.
 gfx::Screen expected_screen(const ChooserLayout& L, Colours entry, Colours sample)
 {
-    gfx::Screen s{runtime().screen->size()};
+    gfx::Screen s{runtime().picture.screen->size()};
     for (int i = 0; i < 4; ++i)
         box(s, button_face(L, i), entry.fl, entry.fg);
     for (int i = 0; i < 16; ++i)
@@ -120,7 +120,7 @@ std::vector<Text> texts(const ChooserLayout& L, Colours entry, Colours sample)
 // The pixels of the ink colour within r.
 std::vector<Point> inked(const std::vector<std::uint8_t>& pixels, Rect r, int ink)
 {
-    const int width = runtime().screen->size().width;
+    const int width = runtime().picture.screen->size().width;
     std::vector<Point> out;
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x)
@@ -138,7 +138,7 @@ std::vector<Point> reference_text(const Text& t)
     settextstyle(0, 0, 1);
     settextjustify(0, 0);
     outtextxy(t.at.x, t.at.y, t.text);
-    return inked(runtime().screen->pixels(), t.inside, t.ink);
+    return inked(runtime().picture.screen->pixels(), t.inside, t.ink);
 }
 
 // The screen is the expected one, except that the faces carry their texts.
@@ -147,8 +147,8 @@ void expect_chooser_screen(const ChooserLayout& L, Colours entry, Colours sample
 {
     const gfx::Screen expected = expected_screen(L, entry, sample);
     const std::vector<Text> faces = texts(L, entry, sample);
-    const std::vector<std::uint8_t> shown = runtime().screen->pixels();
-    const gfx::Size size = runtime().screen->size();
+    const std::vector<std::uint8_t> shown = runtime().picture.screen->pixels();
+    const gfx::Size size = runtime().picture.screen->size();
     int wrong = 0;
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
@@ -235,7 +235,7 @@ TEST_P(ChooserScreen, ButtonsSwatchesAndSampleAreWhereTheLayoutPutsThem)
     choose("");
     EXPECT_EQ(SAMPLE_SIZE, L.sample_size);
     EXPECT_EQ(L.swatch15.left, L.swatch0.left + 15 * L.sample_size);
-    EXPECT_EQ(runtime().background, 0) << "colour 0 shows black, whatever the menu's background";
+    EXPECT_EQ(runtime().picture.background, 0) << "colour 0 shows black, whatever the menu's background";
 
     // Neighbouring swatches share a column, drawn by the later one; the
     // strip's frame is drawn over the outer columns.
@@ -276,8 +276,8 @@ TEST_P(ChooserScreen, InversionFlipsTheButtonDownToTheRowAboveItsInnerFramesBott
 {
     const ChooserLayout& L = GetParam();
     choose("");
-    const std::vector<std::uint8_t> before = runtime().screen->pixels();
-    const int width = runtime().screen->size().width;
+    const std::vector<std::uint8_t> before = runtime().picture.screen->pixels();
+    const int width = runtime().picture.screen->size().width;
     auto was = [&](int x, int y) { return int{before[static_cast<std::size_t>(y * width + x)]}; };
 
     INVERTBX(100, HEIGHT / 5);
@@ -296,7 +296,7 @@ TEST_P(ChooserScreen, InversionFlipsTheButtonDownToTheRowAboveItsInnerFramesBott
     EXPECT_EQ(pixel(140, L.band_bottom + 2), 15) << "the outer frame stays";
 
     INVERTBX(100, HEIGHT / 5);
-    EXPECT_EQ(runtime().screen->pixels(), before) << "the second inversion restores the button";
+    EXPECT_EQ(runtime().picture.screen->pixels(), before) << "the second inversion restores the button";
 }
 
 // After a title edit the title's large stroked font is still in force; the
@@ -345,10 +345,10 @@ TEST_F(ChooserTest, LeavesCopyModeLeftBottomTextFillInTheFillColourAndDrawingInT
     EXPECT_EQ(pixel(25, 200), 14) << "a line drawn twice in copy mode, in COLORFG";
     bar(10, 300, 20, 310);
     EXPECT_EQ(pixel(15, 305), 4) << "bar in COLORFL";
-    EXPECT_EQ(runtime().background, 0);
+    EXPECT_EQ(runtime().picture.background, 0);
 
     outtextxy(320, 240, "Hx");
-    const std::vector<Point> drawn = inked(runtime().screen->pixels(), {200, 200, 440, 280}, 14);
+    const std::vector<Point> drawn = inked(runtime().picture.screen->pixels(), {200, 200, 440, 280}, 14);
     EXPECT_EQ(drawn, reference_text({{200, 200, 440, 280}, {320, 240}, "Hx", 0, 14}))
         << "the 8 x 8 font at size 1, by its left end and bottom line";
 }

@@ -7,72 +7,49 @@
 #include "trace_fixture.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "tests/support/fake_display.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace platform {
 namespace {
 
-// Records every call; brings a key after a number of key reads.
-class RecordingDisplay final : public Display {
-public:
-    std::vector<InputRequest> requests;
-    std::vector<int> sleeps;
-    std::vector<int> tones;
-    int key_after_reads = 0;  // 0: never
-
-    std::optional<std::string> open(gfx::Size) override { return std::nullopt; }
-    void close() override {}
-    void serve(InputRequest r) override
-    {
-        requests.push_back(r);
-        if (r == InputRequest::key_read && --key_after_reads == 0)
-            runtime().keys.push_extended(59);
-    }
-    void sleep(int ms) override { sleeps.push_back(ms); }
-    void tone(int hz) override { tones.push_back(hz); }
-};
+KeyQueue& keys() { return runtime().input.keys; }
 
 class Console : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        runtime().keys = {};
-        auto d = std::make_unique<RecordingDisplay>();
-        display = d.get();
-        runtime().display = std::move(d);
-    }
-    void TearDown() override
-    {
-        runtime().display.reset();
-        runtime().keys = {};
-    }
-    RecordingDisplay* display = nullptr;
+    test_support::FreshRuntime fresh_;
+    test_support::FakeDisplay& display = test_support::install_fake_display();
 };
 
 TEST_F(Console, GetchWaitsThroughTheDisplayUntilAKeyComes)
 {
-    display->key_after_reads = 3;
+    // A key arrives during the third key read.
+    display.on_serve = [&](InputRequest) {
+        if (display.served.size() == 3)
+            keys().push_extended(59);
+    };
     EXPECT_EQ(getch(), 0);
-    EXPECT_EQ(display->requests, std::vector<InputRequest>(3, InputRequest::key_read));
+    EXPECT_EQ(display.served, std::vector<InputRequest>(3, InputRequest::key_read));
     EXPECT_EQ(getch(), 59) << "the scan code follows without waiting";
-    EXPECT_EQ(display->requests.size(), 3u);
+    EXPECT_EQ(display.served.size(), 3u);
 }
 
 TEST_F(Console, GetchTakesAWaitingKeyWithoutAskingTheDisplay)
 {
-    runtime().keys.push_ordinary(27);
-    runtime().keys.push_ordinary('x');
+    keys().push_ordinary(27);
+    keys().push_ordinary('x');
     EXPECT_EQ(getch(), 27);
     EXPECT_EQ(getch(), 'x');
-    EXPECT_TRUE(display->requests.empty());
+    EXPECT_TRUE(display.served.empty());
 }
 
 TEST_F(Console, KbhitTestsOnceAndLeavesTheKeyToBeRead)
 {
     EXPECT_EQ(kbhit(), 0);
-    runtime().keys.push_ordinary(13);
+    keys().push_ordinary(13);
     EXPECT_NE(kbhit(), 0);
     EXPECT_NE(kbhit(), 0);
-    EXPECT_EQ(display->requests, std::vector<InputRequest>(3, InputRequest::key_test));
+    EXPECT_EQ(display.served, std::vector<InputRequest>(3, InputRequest::key_test));
     EXPECT_EQ(getch(), 13);
     EXPECT_EQ(kbhit(), 0);
 }
@@ -84,8 +61,8 @@ TEST_F(Console, DelayAndToneGoToTheDisplayAndTheTrace)
     sound(80);
     nosound();
     delay(0);
-    EXPECT_EQ(display->sleeps, (std::vector<int>{300, 0}));
-    EXPECT_EQ(display->tones, (std::vector<int>{80, 0}));
+    EXPECT_EQ(display.sleeps, (std::vector<int>{300, 0}));
+    EXPECT_EQ(display.tones, (std::vector<int>{80, 0}));
     EXPECT_EQ(trace.text(), "delay 300\ntone 80\ntone off\ndelay 0\n");
 }
 
@@ -93,16 +70,15 @@ TEST_F(Console, OutOfRangeNumbersAreHeldToTheLargestInt)
 {
     delay(4000000000u);
     sound(4000000000u);
-    EXPECT_EQ(display->sleeps, (std::vector<int>{INT_MAX}));
-    EXPECT_EQ(display->tones, (std::vector<int>{INT_MAX}));
+    EXPECT_EQ(display.sleeps, (std::vector<int>{INT_MAX}));
+    EXPECT_EQ(display.tones, (std::vector<int>{INT_MAX}));
 }
 
 TEST(ConsoleWithoutDisplay, UsesTheQueueAsItIs)
 {
-    ASSERT_FALSE(runtime().display);
-    runtime().keys = {};
+    test_support::FreshRuntime fresh;
     EXPECT_EQ(kbhit(), 0);
-    runtime().keys.push_ordinary('q');
+    keys().push_ordinary('q');
     EXPECT_NE(kbhit(), 0);
     EXPECT_EQ(getch(), 'q');
     delay(1000);  // returns at once
@@ -112,9 +88,29 @@ TEST(ConsoleWithoutDisplay, UsesTheQueueAsItIs)
 
 TEST(ConsoleWithoutDisplayDeathTest, GetchWithNoKeyEndsLikeAnExhaustedScript)
 {
-    ASSERT_FALSE(runtime().display);
-    runtime().keys = {};
-    EXPECT_EXIT(getch(), testing::ExitedWithCode(3), "input script exhausted");
+    test_support::FreshRuntime fresh;
+    EXPECT_EXIT(getch(), testing::ExitedWithCode(3), "^menu: input script exhausted\n$");
+}
+
+using ConsoleDeathTest = Console;
+
+// The window's close button as a display takes it in: a request, which the
+// input service acts on once the display has returned.
+TEST_F(ConsoleDeathTest, ACloseRequestEndsTheProgramWithStatus69AtTheInputService)
+{
+    display.on_serve = [](InputRequest) { runtime().input.close_requested = true; };
+    keys().push_ordinary('k');
+    EXPECT_EXIT(kbhit(), testing::ExitedWithCode(69), "^$");
+    keys() = {};
+    EXPECT_EXIT(getch(), testing::ExitedWithCode(69), "^$");
+}
+
+TEST_F(ConsoleDeathTest, ACloseRequestWaitsThroughADelayForTheNextInputService)
+{
+    display.on_sleep = [](int) { runtime().input.close_requested = true; };
+    delay(200);
+    EXPECT_TRUE(runtime().input.close_requested);
+    EXPECT_EXIT(kbhit(), testing::ExitedWithCode(69), "^$");
 }
 
 }  // namespace

@@ -6,41 +6,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "menu_screen_fixture.h"
-#include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "shell/menu.h"
+#include "tests/support/fake_display.h"
 
 namespace {
 
 using menu_screen_test::MenuScreenTest;
 using platform::runtime;
-
-// Tells on standard error whether the screen held the expected picture at
-// each wait, and when graphics closed.
-class WitnessDisplay final : public platform::Display {
-public:
-    explicit WitnessDisplay(std::vector<std::uint8_t> expected) : expected_(std::move(expected)) {}
-    std::optional<std::string> open(gfx::Size) override { return std::nullopt; }
-    void close() override { std::fputs("closed\n", stderr); }
-    void serve(platform::InputRequest) override {}
-    void sleep(int ms) override
-    {
-        bool shown = runtime().screen && runtime().screen->pixels() == expected_;
-        std::fprintf(stderr, "wait %d with %s\n", ms, shown ? "the message" : "another picture");
-    }
-    void tone(int) override {}
-
-private:
-    std::vector<std::uint8_t> expected_;
-};
 
 class MouseStartDeathTest : public MenuScreenTest {};
 
@@ -52,10 +29,10 @@ TEST_F(MouseStartDeathTest, WithoutADriverTheMessageShowsForASecondThenGraphicsC
     settextstyle(0, 0, 1);
     settextjustify(0, 2);
     outtextxy(10, 10, "Mouse driver not present!!");
-    const std::vector<std::uint8_t> message = runtime().screen->pixels();
+    const std::vector<std::uint8_t> message = runtime().picture.screen->pixels();
     ASSERT_NE(std::count(message.begin(), message.end(), 15), 0);
-    EXPECT_EQ(runtime().screen->at({9, 10}), 0);
-    EXPECT_EQ(runtime().screen->at({10, 9}), 0);
+    EXPECT_EQ(runtime().picture.screen->at({9, 10}), 0);
+    EXPECT_EQ(runtime().picture.screen->at({10, 9}), 0);
 
     // Graphics started afresh, as the menu cycle starts it.
     closegraph();
@@ -64,7 +41,14 @@ TEST_F(MouseStartDeathTest, WithoutADriverTheMessageShowsForASecondThenGraphicsC
     EXPECT_EXIT(
         {
             runtime().settings.mouse = false;
-            runtime().display = std::make_unique<WitnessDisplay>(message);
+            // Tells on standard error whether the screen held the message at
+            // each wait, and when graphics closed.
+            test_support::FakeDisplay& witness = test_support::install_fake_display();
+            witness.on_sleep = [&](int ms) {
+                bool shown = runtime().picture.screen && runtime().picture.screen->pixels() == message;
+                std::fprintf(stderr, "wait %d with %s\n", ms, shown ? "the message" : "another picture");
+            };
+            witness.on_close = [] { std::fputs("closed\n", stderr); };
             MSINIT(WIDTH, 5, X__MAX - WIDTH, Y__MAX - HEIGHT);
         },
         testing::ExitedWithCode(69), "^wait 1000 with the message\nclosed\n$");

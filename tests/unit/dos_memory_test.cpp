@@ -2,18 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "dos_fixture.h"
 #include "platform/dos.h"
+#include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace {
 
 TEST(FarHeap, WithoutALimitBlocksAreGivenAndUsable)
 {
-    dos_test::RuntimeGuard guard;
+    test_support::FreshRuntime fresh;
     platform::runtime().settings.far_heap = -1;
     std::vector<void*> blocks;
     for (unsigned long size : {0ul, 1ul, 4800ul, 1ul << 20}) {
@@ -30,7 +30,7 @@ TEST(FarHeap, WithoutALimitBlocksAreGivenAndUsable)
 
 TEST(FarHeap, TheHeapLimitRefusesWhatWouldNotFitAndFreeingGivesItBack)
 {
-    dos_test::RuntimeGuard guard;
+    test_support::FreshRuntime fresh;
     platform::runtime().settings.far_heap = 1000;
     void* a = farmalloc(600);
     ASSERT_NE(a, nullptr);
@@ -49,7 +49,7 @@ TEST(FarHeap, TheHeapLimitRefusesWhatWouldNotFitAndFreeingGivesItBack)
 
 TEST(FarHeap, AHeapOfNothingRefusesEveryBlockButAnEmptyOne)
 {
-    dos_test::RuntimeGuard guard;
+    test_support::FreshRuntime fresh;
     platform::runtime().settings.far_heap = 0;
     EXPECT_EQ(farmalloc(1), nullptr);
     void* empty = farmalloc(0);
@@ -59,7 +59,7 @@ TEST(FarHeap, AHeapOfNothingRefusesEveryBlockButAnEmptyOne)
 
 TEST(FarHeap, ASizeBeyondTheHostIsRefused)
 {
-    dos_test::RuntimeGuard guard;
+    test_support::FreshRuntime fresh;
     platform::runtime().settings.far_heap = -1;
     EXPECT_EQ(farmalloc(~0ul), nullptr);
     EXPECT_EQ(farmalloc(~0ul - 8), nullptr);
@@ -82,9 +82,10 @@ int check_sequence()
 
 TEST(Rand, GivesTheSameSequenceInEveryRun)
 {
-    // A fresh process, so that no other test has drawn numbers first.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(check_sequence()), testing::ExitedWithCode(0), "");
+    test_support::FreshRuntime fresh;
+    EXPECT_EQ(check_sequence(), 0);
+    platform::runtime().reset();
+    EXPECT_EQ(check_sequence(), 0) << "a run that starts afresh draws the same numbers";
 }
 
 }  // namespace

@@ -5,14 +5,15 @@
 #include <filesystem>
 #include <string>
 
-#include "dos_fixture.h"
 #include "trace_fixture.h"
 #include "platform/dos.h"
 #include "platform/drives.h"
+#include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace {
 
-using dos_test::current_directory;
+using test_support::current_directory;
 using test_support::ScratchDir;
 
 constexpr int C = 2, D = 3, E = 4, Q = 16;
@@ -26,19 +27,27 @@ protected:
         for (const char* sub : {"c/work", "c/dir", "d/sub/deeper", "d/other"})
             std::filesystem::create_directories(dir / sub);
         test_support::write_file(dir / "d/file", "x");
-        auto& roots = platform::runtime().settings.drive_roots;
         roots = {};
         roots[C] = dir / "c";
         roots[D] = dir / "d";
         roots[E] = dir / "missing";
         ASSERT_EQ(::chdir((dir / "c/work").c_str()), 0);
-        platform::reset_drives();
+        use_roots();
+    }
+
+    // The drive table of `roots`, as start-up builds it.
+    void use_roots()
+    {
+        platform::Settings s;
+        s.drive_roots = roots;
+        platform::runtime().reset(s);
     }
 
     std::string at(const std::string& sub) const { return dir / sub; }
 
     ScratchDir dir;
-    dos_test::RuntimeGuard guard;  // after dir: the process leaves dir before it goes
+    test_support::FreshRuntime fresh;  // after dir: the process leaves dir before it goes
+    platform::DriveRoots roots;
 };
 
 TEST_F(DrivesTest, AtStartCIsCurrentInTheHostDirectoryAndOtherDrivesAtTheirRoots)
@@ -91,8 +100,8 @@ TEST_F(DrivesTest, TranslatesDosAndHostPaths)
 
 TEST_F(DrivesTest, ARelativeRootIsTakenFromTheDirectoryAtStart)
 {
-    platform::runtime().settings.drive_roots[D] = "../../d/";
-    platform::reset_drives();
+    roots[D] = "../../d/";
+    use_roots();
     EXPECT_EQ(platform::host_path(R"(D:\sub)"), at("d/sub"));
 }
 

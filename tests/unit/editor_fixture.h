@@ -65,15 +65,15 @@ protected:
     void SetUp() override
     {
         MenuScreenTest::SetUp();
-        platform::runtime().keys = {};
+        platform::runtime().input.keys = {};
         PAINTSCREEN();
         MS_HIDE();
         trace.clear();
     }
     void TearDown() override
     {
-        EXPECT_TRUE(platform::runtime().keys.empty()) << "the editor ended before its last key";
-        platform::runtime().keys = {};
+        EXPECT_TRUE(platform::runtime().input.keys.empty()) << "the editor ended before its last key";
+        platform::runtime().input.keys = {};
         MenuScreenTest::TearDown();
     }
 
@@ -81,7 +81,7 @@ protected:
     static void press(std::string_view keys)
     {
         for (int code : codes_of(keys))
-            platform::runtime().keys.push_ordinary(code);
+            platform::runtime().input.keys.push_ordinary(code);
     }
     int tones() const { return static_cast<int>(trace.count("tone 80")); }
     void expect_outcome(const char* text, const TextOutcome& expected) const

@@ -4,14 +4,20 @@
 #include <vector>
 
 #include "platform/interrupts.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace {
+
+// Every test starts with an empty table.
+class FarMemory : public testing::Test {
+    test_support::FreshRuntime fresh_;
+};
 
 unsigned char block_a[100];
 unsigned char block_b[40];
 std::vector<unsigned char> large_block(0x10000 + 16);
 
-TEST(FarMemory, AddressesInsideABlockRoundTrip)
+TEST_F(FarMemory, AddressesInsideABlockRoundTrip)
 {
     std::uint16_t seg = far_register(block_a, sizeof block_a);
     ASSERT_NE(seg, 0);
@@ -24,7 +30,7 @@ TEST(FarMemory, AddressesInsideABlockRoundTrip)
     }
 }
 
-TEST(FarMemory, EachBlockHasItsOwnSegmentAndRegisteringAgainKeepsIt)
+TEST_F(FarMemory, EachBlockHasItsOwnSegmentAndRegisteringAgainKeepsIt)
 {
     std::uint16_t a = far_register(block_a, sizeof block_a);
     std::uint16_t b = far_register(block_b, sizeof block_b);
@@ -37,7 +43,7 @@ TEST(FarMemory, EachBlockHasItsOwnSegmentAndRegisteringAgainKeepsIt)
     EXPECT_EQ(MK_FP(a, 3), block_a + 3);
 }
 
-TEST(FarMemory, AddressesOutsideEveryBlockHaveSegmentAndOffsetZero)
+TEST_F(FarMemory, AddressesOutsideEveryBlockHaveSegmentAndOffsetZero)
 {
     far_register(block_b, sizeof block_b);
     static unsigned char unregistered[8];
@@ -47,7 +53,7 @@ TEST(FarMemory, AddressesOutsideEveryBlockHaveSegmentAndOffsetZero)
     }
 }
 
-TEST(FarMemory, FarAddressesThatNameNoBlockGiveNull)
+TEST_F(FarMemory, FarAddressesThatNameNoBlockGiveNull)
 {
     std::uint16_t b = far_register(block_b, sizeof block_b);
     struct Case {
@@ -62,13 +68,13 @@ TEST(FarMemory, FarAddressesThatNameNoBlockGiveNull)
     }
 }
 
-TEST(FarMemory, EmptyOrNullBlocksAreNotRegistered)
+TEST_F(FarMemory, EmptyOrNullBlocksAreNotRegistered)
 {
     EXPECT_EQ(far_register(nullptr, 10), 0);
     EXPECT_EQ(far_register(block_a, 0), 0);
 }
 
-TEST(FarMemory, OnlyTheFirst64KiBOfALargeBlockHaveOffsets)
+TEST_F(FarMemory, OnlyTheFirst64KiBOfALargeBlockHaveOffsets)
 {
     std::uint16_t seg = far_register(large_block.data(), large_block.size());
     ASSERT_NE(seg, 0);
@@ -78,7 +84,7 @@ TEST(FarMemory, OnlyTheFirst64KiBOfALargeBlockHaveOffsets)
     EXPECT_EQ(FP_OFF(large_block.data() + 0x10000), 0);
 }
 
-TEST(FarMemory, ABlockOverlappingARegisteredOneTakesItsSegment)
+TEST_F(FarMemory, ABlockOverlappingARegisteredOneTakesItsSegment)
 {
     static unsigned char memory[64];
     std::uint16_t first = far_register(memory, 32);

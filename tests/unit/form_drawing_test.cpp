@@ -23,8 +23,8 @@ class FormDrawing : public EditorTest, public testing::WithParamInterface<const 
 protected:
     FormDrawing() : EditorTest(GetParam()) {}
 
-    static Pixels screen_now() { return runtime().screen->pixels(); }
-    static int width() { return runtime().screen->size().width; }
+    static Pixels screen_now() { return runtime().picture.screen->pixels(); }
+    static int width() { return runtime().picture.screen->size().width; }
     static int at(const Pixels& p, Point q) { return p[static_cast<std::size_t>(q.y * width() + q.x)]; }
 
     // The pixels that these texts cover, drawn in the form's text style at
@@ -38,7 +38,7 @@ protected:
             outtextxy(point.x, point.y, text);
         std::vector<Point> ink;
         const Pixels shot = screen_now();
-        for (int y = 0; y < runtime().screen->size().height; ++y)
+        for (int y = 0; y < runtime().picture.screen->size().height; ++y)
             for (int x = 0; x < width(); ++x)
                 if (at(shot, {x, y}) == COLORFG)
                     ink.push_back({x, y});
@@ -88,7 +88,7 @@ TEST_P(FormDrawing, FormIsTheBoxWithLabelsNoteAndValues)
     EDIT(&BOXES[7]);
     const Pixels drawn = screen_now();
 
-    gfx::Screen expected{runtime().screen->size()};
+    gfx::Screen expected{runtime().picture.screen->size()};
     for (int y = 0; y < expected.size().height; ++y)
         for (int x = 0; x < width(); ++x)
             expected.set({x, y}, at(menu, {x, y}));

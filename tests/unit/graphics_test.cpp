@@ -11,6 +11,8 @@
 #include "trace_fixture.h"
 #include "platform/fonts.h"
 #include "platform/runtime.h"
+#include "tests/support/fake_display.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace {
 
@@ -18,25 +20,7 @@ using gfx::Point;
 using gfx::Rect;
 using gfx::Size;
 
-// A display that records what graphics asked of it, and can refuse to open.
-class FakeDisplay : public platform::Display {
-public:
-    std::optional<std::string> open_error;
-    std::vector<Size> opened;
-    int closed = 0;
-
-    std::optional<std::string> open(Size size) override
-    {
-        opened.push_back(size);
-        return open_error;
-    }
-    void close() override { ++closed; }
-    void serve(platform::InputRequest) override {}
-    void sleep(int) override {}
-    void tone(int) override {}
-};
-
-gfx::Screen& screen() { return *platform::runtime().screen; }
+gfx::Screen& screen() { return *platform::runtime().picture.screen; }
 
 // Rows of hex digits of the screen's area r, so that a failure shows the picture.
 std::vector<std::string> picture(Rect r)
@@ -73,32 +57,14 @@ std::string describe(Rect r)
            std::to_string(r.bottom) + ")";
 }
 
-// Graphics started on a VGA adapter with a recording display; the test's
-// display and screen are put back afterwards.
+// Graphics started on a VGA adapter with a recording display, in a fresh runtime.
 class GraphicsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        auto& rt = platform::runtime();
-        saved_screen_ = std::move(rt.screen);
-        saved_display_ = std::move(rt.display);
-        saved_adapter_ = rt.settings.adapter;
-        auto display = std::make_unique<FakeDisplay>();
-        display_ = display.get();
-        rt.display = std::move(display);
-        rt.settings.adapter = "vga";
+        display_ = &test_support::install_fake_display();
         start();
-        ASSERT_NE(rt.screen, nullptr);
-    }
-    void TearDown() override
-    {
-        closegraph();
-        graphresult();
-        auto& rt = platform::runtime();
-        rt.screen = std::move(saved_screen_);
-        rt.display = std::move(saved_display_);
-        rt.settings.adapter = saved_adapter_;
-        rt.background = 0;
+        ASSERT_NE(platform::runtime().picture.screen, nullptr);
     }
 
     // The launcher's graphics start-up; the result of graphresult.
@@ -112,14 +78,10 @@ protected:
         return graphresult();
     }
 
-    FakeDisplay* display_ = nullptr;
+    test_support::FreshRuntime fresh_;
+    test_support::FakeDisplay* display_ = nullptr;
     int driver_ = 0;
     int mode_ = 0;
-
-private:
-    std::unique_ptr<gfx::Screen> saved_screen_;
-    std::unique_ptr<platform::Display> saved_display_;
-    std::string saved_adapter_;
 };
 
 // --- start-up and shut-down ---------------------------------------------
@@ -164,7 +126,7 @@ TEST_F(GraphicsTest, InitgraphResetsEverySettingAndClearsTheScreen)
     ASSERT_EQ(start(), 0);
 
     EXPECT_EQ(count_colour(0), 640 * 480) << "the new screen is cleared";
-    EXPECT_EQ(platform::runtime().background, 0);
+    EXPECT_EQ(platform::runtime().picture.background, 0);
     // Line: colour 15, solid, one pixel wide, copied.
     line(10, 10, 20, 10);
     line(10, 10, 20, 10);
@@ -191,7 +153,7 @@ TEST_F(GraphicsTest, InitgraphFailsForAnAdapterWithoutADriver)
     EXPECT_LT(result, 0);
     EXPECT_EQ(driver_, result);
     EXPECT_NE(std::string(grapherrormsg(result)).find("CGA"), std::string::npos) << grapherrormsg(result);
-    EXPECT_EQ(platform::runtime().screen, nullptr);
+    EXPECT_EQ(platform::runtime().picture.screen, nullptr);
     EXPECT_TRUE(display_->opened.empty()) << "no display is opened for an adapter without a driver";
     EXPECT_TRUE(trace.lines().empty());
     EXPECT_EQ(graphresult(), 0) << "graphresult forgets the result once read";
@@ -205,7 +167,7 @@ TEST_F(GraphicsTest, InitgraphFailsWithTheDisplaysMessage)
     const int result = start();
     EXPECT_LT(result, 0);
     EXPECT_STREQ(grapherrormsg(result), "no display here");
-    EXPECT_EQ(platform::runtime().screen, nullptr);
+    EXPECT_EQ(platform::runtime().picture.screen, nullptr);
     EXPECT_TRUE(trace.lines().empty());
     // Drawing without graphics does nothing and does not fail.
     bar(0, 0, 10, 10);
@@ -222,7 +184,7 @@ TEST_F(GraphicsTest, InitgraphWithoutADisplayAlwaysOpens)
     EXPECT_EQ(start(), 0);
     EXPECT_EQ(screen().size(), (Size{640, 480}));
     closegraph();
-    EXPECT_EQ(platform::runtime().screen, nullptr);
+    EXPECT_EQ(platform::runtime().picture.screen, nullptr);
 }
 
 TEST_F(GraphicsTest, RegistrationKnowsOnlyTheProgramsOwnObjects)
@@ -242,7 +204,7 @@ TEST_F(GraphicsTest, ClosegraphShowsTheLastPictureThenLeavesGraphics)
     closegraph();
     EXPECT_EQ(display_->closed, 1);
     EXPECT_EQ(trace.lines(), std::vector<std::string>{"graphics close"});
-    EXPECT_EQ(platform::runtime().screen, nullptr);
+    EXPECT_EQ(platform::runtime().picture.screen, nullptr);
 
     // After closegraph the image operations leave the caller's buffer alone.
     std::vector<std::uint8_t> buffer(imagesize(0, 0, 9, 9), 0xAB);
@@ -262,12 +224,12 @@ TEST_F(GraphicsTest, SetbkcolorTakesOnlyColoursZeroToFifteen)
     for (int c : {0, 1, 7, 15}) {
         SCOPED_TRACE(c);
         setbkcolor(c);
-        EXPECT_EQ(rt.background, c);
+        EXPECT_EQ(rt.picture.background, c);
     }
     for (int c : {-1, 16, 255, 0x10f}) {
         SCOPED_TRACE(c);
         setbkcolor(c);
-        EXPECT_EQ(rt.background, 15);
+        EXPECT_EQ(rt.picture.background, 15);
     }
     EXPECT_EQ(count_colour(0), 640 * 480) << "the screen's numbers do not change";
 }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "trace_fixture.h"
+#include "platform/display_factory.h"
 #include "platform/headless_display.h"
 #include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 
 namespace platform {
@@ -33,20 +35,8 @@ const char* name_of(InputRequest r)
     return "?";
 }
 
-void clear_runtime()
-{
-    Runtime& rt = runtime();
-    rt.keys = {};
-    rt.pointer = {};
-    rt.overlay = {};
-    rt.screen.reset();
-    rt.background = 0;
-}
-
 class Headless : public testing::Test {
 protected:
-    void SetUp() override { clear_runtime(); }
-    void TearDown() override { clear_runtime(); }
 
     HeadlessDisplay display_of(std::string_view text) const
     {
@@ -57,16 +47,17 @@ protected:
     // A 4 x 2 screen: pixel (1, 0) colour 10, the rest 0, shown on background 3.
     static void small_screen()
     {
-        runtime().screen = std::make_unique<gfx::Screen>(gfx::Size{4, 2});
-        runtime().screen->set({1, 0}, 10);
-        runtime().background = 3;
+        runtime().picture.screen = std::make_unique<gfx::Screen>(gfx::Size{4, 2});
+        runtime().picture.screen->set({1, 0}, 10);
+        runtime().picture.background = 3;
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
     std::vector<int> keys() const
     {
-        return {runtime().keys.codes.begin(), runtime().keys.codes.end()};
+        return {runtime().input.keys.codes.begin(), runtime().input.keys.codes.end()};
     }
 
+    test_support::FreshRuntime fresh_;
     test_support::ScratchDir dir;
 };
 
@@ -90,7 +81,7 @@ TEST_F(Headless, MouseStepIsSeenByAReadingBeforeTheNextIsTaken)
         SCOPED_TRACE("request " + std::to_string(i) + ": " + name_of(expected[i].request));
         d.serve(expected[i].request);
         EXPECT_EQ(d.steps_taken(), expected[i].taken);
-        EXPECT_EQ(runtime().pointer.position, expected[i].position);
+        EXPECT_EQ(runtime().input.pointer.position, expected[i].position);
     }
 }
 
@@ -98,16 +89,16 @@ TEST_F(Headless, ClickPressesAndReleasesEachForItsOwnReading)
 {
     auto d = display_of("click 5 6\nmove 9 9\n");
     d.serve(mr);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{5, 6}));
-    EXPECT_EQ(runtime().pointer.held, 0u);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{5, 6}));
+    EXPECT_EQ(runtime().input.pointer.held, 0u);
     d.serve(kt);
-    EXPECT_EQ(runtime().pointer.held, left_button);
+    EXPECT_EQ(runtime().input.pointer.held, left_button);
     d.serve(mr);
-    EXPECT_EQ(runtime().pointer.take_reading(), left_button);
+    EXPECT_EQ(runtime().input.pointer.take_reading(), left_button);
     d.serve(kt);
-    EXPECT_EQ(runtime().pointer.held, 0u);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{5, 6}));
-    EXPECT_EQ(runtime().pointer.releases[0].count, 1);
+    EXPECT_EQ(runtime().input.pointer.held, 0u);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{5, 6}));
+    EXPECT_EQ(runtime().input.pointer.releases[0].count, 1);
 }
 
 TEST_F(Headless, UpAloneReleasesEveryHeldButtonAndUpNamedOnlyThatOne)
@@ -116,7 +107,7 @@ TEST_F(Headless, UpAloneReleasesEveryHeldButtonAndUpNamedOnlyThatOne)
     const unsigned held_after[] = {1, 3, 7, 5, 0};
     for (unsigned held : held_after) {
         d.serve(mr);
-        EXPECT_EQ(runtime().pointer.held, held) << "after step " << d.steps_taken();
+        EXPECT_EQ(runtime().input.pointer.held, held) << "after step " << d.steps_taken();
     }
 }
 
@@ -125,9 +116,9 @@ TEST_F(Headless, KeyStepQueuesAtOnceAndLaterMouseStepsGoAhead)
     auto d = display_of("key f1\nmove 7 8\n");
     d.serve(mr);
     EXPECT_EQ(keys(), (std::vector<int>{0, 59}));
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{0, 0})) << "one step a request";
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{0, 0})) << "one step a request";
     d.serve(kt);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{7, 8}));
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{7, 8}));
     EXPECT_EQ(keys(), (std::vector<int>{0, 59})) << "the key still waits to be read";
 }
 
@@ -145,9 +136,9 @@ TEST_F(Headless, MouseStepCountsAsSeenWhenTheProgramOnlyLooksAtKeys)
     // A key test loop with no mouse reading (the blanker's).
     auto d = display_of("move 1 1\nmove 2 2\ntype a\n");
     d.serve(kt);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{1, 1}));
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{1, 1}));
     d.serve(kt);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{2, 2}));
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{2, 2}));
     d.serve(kt);
     EXPECT_EQ(keys(), (std::vector<int>{'a'}));
 }
@@ -156,13 +147,13 @@ TEST_F(Headless, WaitingForAKeyTakesTheStepsUpToIt)
 {
     auto d = display_of("move 1 1\ndown\npolls 1000000\ntype x\nmove 4 4\n");
     int requests = 0;
-    while (runtime().keys.empty() && requests < 10) {
+    while (runtime().input.keys.empty() && requests < 10) {
         d.serve(kr);
         ++requests;
     }
     EXPECT_EQ(keys(), (std::vector<int>{'x'}));
-    EXPECT_EQ(runtime().pointer.held, left_button);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{1, 1})) << "the step after the key waits";
+    EXPECT_EQ(runtime().input.pointer.held, left_button);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{1, 1})) << "the step after the key waits";
 }
 
 struct PollsCase {
@@ -180,7 +171,7 @@ TEST_P(PollsStep, LetsThatManyPollsGoBy)
     const auto& c = GetParam();
     auto d = display_of("polls " + std::to_string(c.n) + "\ntype a\n");
     int request = 0;
-    while (runtime().keys.empty() && request < 1000) {
+    while (runtime().input.keys.empty() && request < 1000) {
         d.serve(c.pattern[request % c.pattern.size()]);
         ++request;
     }
@@ -224,7 +215,7 @@ TEST_F(Headless, SnapWaitsForTheKeyboardQueueToEmpty)
     d.serve(kt);
     d.serve(mr);
     EXPECT_FALSE(exists("s.txt"));
-    runtime().keys.pop();
+    runtime().input.keys.pop();
     d.serve(kt);
     EXPECT_TRUE(exists("s.txt"));
 }
@@ -249,7 +240,7 @@ TEST_F(Headless, SnapWaitsForGraphicsToBeOpen)
     d.serve(kt);  // no screen: graphics is not open
     EXPECT_FALSE(exists("s.txt"));
     small_screen();
-    runtime().screen.reset();  // open, then closed again
+    runtime().picture.screen.reset();  // open, then closed again
     d.serve(kt);
     EXPECT_FALSE(exists("s.txt"));
     EXPECT_TRUE(keys().empty()) << "the step after the snap waits too";
@@ -262,7 +253,7 @@ TEST_F(Headless, SnapWaitsForGraphicsToBeOpen)
 TEST_F(Headless, ViewDrawsThePointerInAndSnapLeavesItOut)
 {
     small_screen();
-    PointerOverlay& overlay = runtime().overlay;
+    PointerOverlay& overlay = runtime().picture.overlay;
     overlay.visible = true;
     overlay.position = {2, 1};
     overlay.shape.screen_mask.fill(0xFFFF);
@@ -317,7 +308,7 @@ using HeadlessDeathTest = Headless;
 TEST_F(HeadlessDeathTest, NoScriptEndsTheRunAtTheFirstRequest)
 {
     auto d = display_of("");
-    EXPECT_EXIT(d.serve(mr), testing::ExitedWithCode(3), "^input script exhausted\n$");
+    EXPECT_EXIT(d.serve(mr), testing::ExitedWithCode(3), "^menu: input script exhausted\n$");
 }
 
 TEST_F(HeadlessDeathTest, RunEndsOnceTheLastMouseStepHasBeenSeen)
@@ -329,7 +320,7 @@ TEST_F(HeadlessDeathTest, RunEndsOnceTheLastMouseStepHasBeenSeen)
             std::fputs("after the reading\n", stderr);
             d.serve(kt);
         },
-        testing::ExitedWithCode(3), "after the reading\ninput script exhausted");
+        testing::ExitedWithCode(3), "after the reading\nmenu: input script exhausted");
 }
 
 TEST_F(HeadlessDeathTest, RunEndsOnlyWhenTheQueuedKeysHaveBeenRead)
@@ -340,10 +331,10 @@ TEST_F(HeadlessDeathTest, RunEndsOnlyWhenTheQueuedKeysHaveBeenRead)
             d.serve(kt);
             d.serve(kt);
             std::fputs("key still queued\n", stderr);
-            runtime().keys.pop();
+            runtime().input.keys.pop();
             d.serve(kt);
         },
-        testing::ExitedWithCode(3), "key still queued\ninput script exhausted");
+        testing::ExitedWithCode(3), "key still queued\nmenu: input script exhausted");
 }
 
 TEST_F(HeadlessDeathTest, RunEndsRightAfterTheLastSnapshot)

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         MenuScreenTest::SetUp();
-        gfx::Screen& screen = *platform::runtime().screen;
+        gfx::Screen& screen = *platform::runtime().picture.screen;
         for (int y = 0; y <= Y__MAX; ++y)
             for (int x = 0; x <= X__MAX; ++x)
                 screen.set({x, y}, pattern(x, y));

@@ -171,7 +171,7 @@ TEST_P(LineRedraw, HappensOnlyAfterTheTextWasEdited)
     ITEM = 1;
     setfillstyle(1, COLORFL);
     bar(76, 50, 484, 60);
-    platform::runtime().screen->set({484, 50}, 4);
+    platform::runtime().picture.screen->set({484, 50}, 4);
     press(GetParam().keys + "{enter}");
     EDIT_LINE(BOXES[0].PATH, 50);
     EXPECT_EQ(menu_screen_test::pixel(484, 50), GetParam().redrawn ? COLORFL : 4);

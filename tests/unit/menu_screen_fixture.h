@@ -1,19 +1,20 @@
-// Shared set-up of tests that paint on the menu screen: graphics and the
-// geometry started by the menu cycle's own start-up, for an adapter with no
-// display; the default menu and colours, and a freshly reset mouse driver.
+// Shared set-up of tests that paint on the menu screen: in a fresh runtime
+// without a display, graphics and the geometry started by the menu cycle's
+// own start-up for an adapter; the default menu and colours, and a freshly
+// reset mouse driver.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "shell/menu.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace menu_screen_test {
 
@@ -33,7 +34,7 @@ inline void default_menu()
     COLORFG = 15;
 }
 
-inline std::uint8_t pixel(int x, int y) { return platform::runtime().screen->at({x, y}); }
+inline std::uint8_t pixel(int x, int y) { return platform::runtime().picture.screen->at({x, y}); }
 
 class MenuScreenTest : public testing::Test {
 protected:
@@ -42,29 +43,18 @@ protected:
     void SetUp() override
     {
         platform::Runtime& rt = platform::runtime();
-        saved_display_ = std::move(rt.display);
-        saved_adapter_ = rt.settings.adapter;
         rt.settings.adapter = adapter_;
-        rt.settings.mouse = true;
         INITGR();  // ends the process when graphics cannot be opened
-        ASSERT_NE(rt.screen, nullptr) << "graphics for adapter " << adapter_;
+        ASSERT_NE(rt.picture.screen, nullptr) << "graphics for adapter " << adapter_;
         default_menu();
         MOUSE = 0;
         MS_INIT();
     }
-    void TearDown() override
-    {
-        platform::Runtime& rt = platform::runtime();
-        closegraph();
-        rt.settings.adapter = saved_adapter_;
-        rt.display = std::move(saved_display_);
-        MOUSE = 0;
-    }
+    void TearDown() override { MOUSE = 0; }
 
 private:
+    test_support::FreshRuntime fresh_;
     std::string adapter_;
-    std::string saved_adapter_;
-    std::unique_ptr<platform::Display> saved_display_;
 };
 
 }  // namespace menu_screen_test

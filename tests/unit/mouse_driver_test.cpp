@@ -1,10 +1,10 @@
 // The platform's mouse driver, reached through int86 and int86x.
-#include <functional>
 #include <vector>
 
 #include "mouse_fixture.h"
 #include "platform/interrupts.h"
 #include "platform/runtime.h"
+#include "tests/support/fake_display.h"
 
 namespace {
 
@@ -34,32 +34,13 @@ void set_ranges(int xlo, int xhi, int ylo, int yhi)
     call(8, 0, word(ylo), word(yhi));
 }
 
-// A display that records what the input services asked of it and may move
-// the pointer as a host would between readings.
-class RecordingDisplay : public platform::Display {
-public:
-    std::vector<InputRequest> served;
-    std::function<void()> on_serve;
-
-    std::optional<std::string> open(gfx::Size) override { return std::nullopt; }
-    void close() override {}
-    void serve(InputRequest request) override
-    {
-        served.push_back(request);
-        if (on_serve)
-            on_serve();
-    }
-    void sleep(int) override {}
-    void tone(int) override {}
-};
-
 class MouseDriverTest : public MouseTest {};
 
 TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndRestoresItsDefaults)
 {
     set_ranges(100, 200, 100, 200);
     call(1);
-    runtime().pointer.press(platform::left_button);
+    runtime().input.pointer.press(platform::left_button);
     trace_.clear();
 
     struct REGS r = call(0);
@@ -67,16 +48,16 @@ TEST_F(MouseDriverTest, ResetAnswersPresentWithThreeButtonsAndRestoresItsDefault
     EXPECT_EQ(r.AX, 0xFFFF);
     EXPECT_EQ(r.BX, 3);
     EXPECT_EQ(trace_.lines(), std::vector<std::string>{"mouse reset"});
-    EXPECT_FALSE(runtime().overlay.visible);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{320, 240}));
-    EXPECT_EQ(runtime().overlay.shape.hot_spot, (gfx::Point{1, 7}));
-    EXPECT_EQ(runtime().overlay.shape.screen_mask[0], 0x3FFF);
-    EXPECT_EQ(runtime().overlay.shape.cursor_mask[15], 0x0180);
-    EXPECT_EQ(runtime().pointer.presses[0].count, 0);
+    EXPECT_FALSE(runtime().picture.overlay.visible);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{320, 240}));
+    EXPECT_EQ(runtime().picture.overlay.shape.hot_spot, (gfx::Point{1, 7}));
+    EXPECT_EQ(runtime().picture.overlay.shape.screen_mask[0], 0x3FFF);
+    EXPECT_EQ(runtime().picture.overlay.shape.cursor_mask[15], 0x0180);
+    EXPECT_EQ(runtime().input.pointer.presses[0].count, 0);
     // The ranges are the whole screen again.
-    runtime().pointer.move_to({639, 479});
+    runtime().input.pointer.move_to({639, 479});
     EXPECT_EQ(reading(), (gfx::Point{639, 479}));
-    runtime().pointer.move_to({-5, -5});
+    runtime().input.pointer.move_to({-5, -5});
     EXPECT_EQ(reading(), (gfx::Point{0, 0}));
 }
 
@@ -87,25 +68,25 @@ protected:
 
 TEST_F(MouseDriverEgaTest, ResetTakesTheScreenThatIsOpen)
 {
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{320, 175}));
-    runtime().pointer.move_to({700, 400});
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{320, 175}));
+    runtime().input.pointer.move_to({700, 400});
     EXPECT_EQ(reading(), (gfx::Point{639, 349}));
 }
 
 TEST_F(MouseDriverTest, ResetWithoutAScreenTakesTheVgaScreen)
 {
-    runtime().screen.reset();
+    runtime().picture.screen.reset();
     call(0);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{320, 240}));
-    runtime().pointer.move_to({1000, 1000});
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{320, 240}));
+    runtime().input.pointer.move_to({1000, 1000});
     EXPECT_EQ(reading(), (gfx::Point{639, 479}));
 }
 
 TEST_F(MouseDriverTest, WithoutADriverEveryRequestLeavesTheRegistersAsTheyWere)
 {
     runtime().settings.mouse = false;
-    runtime().pointer.move_to({10, 20});
-    auto generation = runtime().overlay.generation;
+    runtime().input.pointer.move_to({10, 20});
+    auto generation = runtime().picture.overlay.generation;
     for (std::uint16_t function = 0; function <= 9; ++function) {
         SCOPED_TRACE(function);
         struct REGS in{function, 0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0, 0};
@@ -120,8 +101,8 @@ TEST_F(MouseDriverTest, WithoutADriverEveryRequestLeavesTheRegistersAsTheyWere)
         EXPECT_EQ(out.DI, 0x5555);
     }
     EXPECT_TRUE(trace_.lines().empty());
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{10, 20}));
-    EXPECT_EQ(runtime().overlay.generation, generation);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{10, 20}));
+    EXPECT_EQ(runtime().picture.overlay.generation, generation);
 }
 
 TEST_F(MouseDriverTest, OtherInterruptsAndUnknownFunctionsDoNothing)
@@ -144,7 +125,7 @@ TEST_F(MouseDriverTest, OtherInterruptsAndUnknownFunctionsDoNothing)
         EXPECT_EQ(seg.ES, 8);
     }
     EXPECT_TRUE(trace_.lines().empty());
-    EXPECT_FALSE(runtime().overlay.visible);
+    EXPECT_FALSE(runtime().picture.overlay.visible);
 }
 
 TEST_F(MouseDriverTest, MissingRegisterBlocksAreRefused)
@@ -172,7 +153,7 @@ TEST_F(MouseDriverTest, ShowAndHideKeepTheDriversOwnCounter)
             call(*p == 's' ? 1 : 2);
             ++(*p == 's' ? shows : hides);
         }
-        EXPECT_EQ(runtime().overlay.visible, c.visible);
+        EXPECT_EQ(runtime().picture.overlay.visible, c.visible);
         EXPECT_EQ(trace_.count("mouse show"), shows);
         EXPECT_EQ(trace_.count("mouse hide"), hides);
     }
@@ -189,16 +170,16 @@ TEST_F(MouseDriverTest, ReadingHoldsThePositionWithinTheRanges)
                    Case{{-300, 900}, {79, 420}}, Case{{639, 100}, {560, 100}},
                    Case{{100, -1}, {100, 5}}}) {
         SCOPED_TRACE(testing::Message() << "pointer at " << c.at.x << "," << c.at.y);
-        runtime().pointer.move_to(c.at);
+        runtime().input.pointer.move_to(c.at);
         EXPECT_EQ(reading(), c.read);
         // Moving against an edge leaves the pointer at the edge, as a real mouse does.
-        EXPECT_EQ(runtime().pointer.position, c.read);
+        EXPECT_EQ(runtime().input.pointer.position, c.read);
     }
 }
 
 TEST_F(MouseDriverTest, ReadingReportsHeldButtonsAndClicksThatAreAlreadyOver)
 {
-    auto& pointer = runtime().pointer;
+    auto& pointer = runtime().input.pointer;
     EXPECT_EQ(call(3).BX, 0);
     pointer.press(platform::left_button);
     pointer.release(platform::left_button);
@@ -212,21 +193,28 @@ TEST_F(MouseDriverTest, ReadingReportsHeldButtonsAndClicksThatAreAlreadyOver)
 
 TEST_F(MouseDriverTest, ReadingAsksTheDisplayFirstAndFollowsItsPointer)
 {
-    auto display = std::make_unique<RecordingDisplay>();
-    RecordingDisplay* d = display.get();
-    d->on_serve = [] { runtime().pointer.move_to({700, 100}); };
-    runtime().display = std::move(display);
+    test_support::FakeDisplay& d = test_support::install_fake_display();
+    d.on_serve = [](InputRequest) { runtime().input.pointer.move_to({700, 100}); };
     call(1);
-    d->served.clear();
 
     EXPECT_EQ(reading(), (gfx::Point{639, 100}));
-    EXPECT_EQ(d->served, std::vector<InputRequest>{InputRequest::mouse_reading});
-    EXPECT_EQ(runtime().overlay.position, (gfx::Point{639, 100}));
+    EXPECT_EQ(d.served, std::vector<InputRequest>{InputRequest::mouse_reading});
+    EXPECT_EQ(runtime().picture.overlay.position, (gfx::Point{639, 100}));
 
     call(5, 0);
     call(6, 1);
-    EXPECT_EQ(d->served, (std::vector<InputRequest>{InputRequest::mouse_reading, InputRequest::mouse_other,
-                                                    InputRequest::mouse_other}));
+    EXPECT_EQ(d.served, (std::vector<InputRequest>{InputRequest::mouse_reading, InputRequest::mouse_other,
+                                                   InputRequest::mouse_other}));
+}
+
+using MouseDriverDeathTest = MouseDriverTest;
+
+TEST_F(MouseDriverDeathTest, ACloseRequestEndsTheProgramWithStatus69AtTheReading)
+{
+    test_support::FakeDisplay& d = test_support::install_fake_display();
+    d.on_serve = [](InputRequest) { runtime().input.close_requested = true; };
+    EXPECT_EXIT(call(3), testing::ExitedWithCode(69), "^$");
+    EXPECT_EXIT(call(5), testing::ExitedWithCode(69), "^$");
 }
 
 TEST_F(MouseDriverTest, MoveIsHeldWithinTheRanges)
@@ -240,21 +228,21 @@ TEST_F(MouseDriverTest, MoveIsHeldWithinTheRanges)
                    Case{101, 19, {100, 20}}}) {
         SCOPED_TRACE(testing::Message() << "move to " << c.x << "," << c.y);
         call(4, 0, word(c.x), word(c.y));
-        EXPECT_EQ(runtime().pointer.position, c.at);
+        EXPECT_EQ(runtime().input.pointer.position, c.at);
         EXPECT_EQ(reading(), c.at);
     }
 }
 
 TEST_F(MouseDriverTest, RangesAreSwappedWhenLowIsAboveHighAndHoldThePointerAtOnce)
 {
-    runtime().pointer.move_to({600, 10});
+    runtime().input.pointer.move_to({600, 10});
     call(7, 0, 400, 100);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{400, 10}));
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{400, 10}));
     call(8, 0, 300, 50);
-    EXPECT_EQ(runtime().pointer.position, (gfx::Point{400, 50}));
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{400, 50}));
     EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"mouse xlimit 400 100", "mouse ylimit 300 50"}));
 
-    runtime().pointer.move_to({0, 1000});
+    runtime().input.pointer.move_to({0, 1000});
     EXPECT_EQ(reading(), (gfx::Point{100, 300}));
 }
 
@@ -262,13 +250,13 @@ TEST_F(MouseDriverTest, RangesAndPositionsAreSignedWords)
 {
     set_ranges(-20, 20, -30, -10);
     EXPECT_EQ(trace_.lines(), (std::vector<std::string>{"mouse xlimit -20 20", "mouse ylimit -30 -10"}));
-    runtime().pointer.move_to({-100, 0});
+    runtime().input.pointer.move_to({-100, 0});
     EXPECT_EQ(reading(), (gfx::Point{-20, -10}));
 }
 
 TEST_F(MouseDriverTest, PressAndReleaseDataCountSinceTheLastCall)
 {
-    auto& pointer = runtime().pointer;
+    auto& pointer = runtime().input.pointer;
     pointer.move_to({30, 40});
     pointer.press(platform::left_button);
     pointer.release(platform::left_button);
@@ -302,8 +290,8 @@ TEST_F(MouseDriverTest, PressAndReleaseDataCountSinceTheLastCall)
 
 TEST_F(MouseDriverTest, PressPositionsAreHeldWithinTheRanges)
 {
-    runtime().pointer.move_to({5, 5});
-    runtime().pointer.press(platform::left_button);
+    runtime().input.pointer.move_to({5, 5});
+    runtime().input.pointer.press(platform::left_button);
     set_ranges(100, 200, 100, 200);
     struct REGS r = call(5, 0);
     EXPECT_EQ(r.CX, 100);
@@ -312,8 +300,8 @@ TEST_F(MouseDriverTest, PressPositionsAreHeldWithinTheRanges)
 
 TEST_F(MouseDriverTest, PressDataForAnUnknownButtonIsEmpty)
 {
-    runtime().pointer.move_to({30, 40});
-    runtime().pointer.press(platform::left_button);
+    runtime().input.pointer.move_to({30, 40});
+    runtime().input.pointer.press(platform::left_button);
     for (std::uint16_t button : {std::uint16_t{3}, std::uint16_t{7}, std::uint16_t{0xFFFF}}) {
         SCOPED_TRACE(button);
         struct REGS r = call(5, button);
@@ -347,7 +335,7 @@ TEST_F(MouseDriverTest, ShapeComesThroughItsFarAddress)
     ASSERT_NE(seg, 0);
     set_shape(-3, 12, seg, FP_OFF(test_image));
 
-    const auto& shape = runtime().overlay.shape;
+    const auto& shape = runtime().picture.overlay.shape;
     EXPECT_EQ(shape.hot_spot, (gfx::Point{-3, 12}));
     for (int row = 0; row < 16; ++row) {
         SCOPED_TRACE(row);
@@ -362,7 +350,7 @@ TEST_F(MouseDriverTest, ShapeFromAnAddressThatNamesNoWholeImageIsIgnored)
     static const std::uint16_t short_block[31] = {};
     std::uint16_t seg = far_register(test_image, sizeof test_image);
     std::uint16_t short_seg = far_register(short_block, sizeof short_block);
-    const platform::PointerShape before = runtime().overlay.shape;
+    const platform::PointerShape before = runtime().picture.overlay.shape;
     struct Case {
         const char* what;
         std::uint16_t es, dx;
@@ -371,17 +359,17 @@ TEST_F(MouseDriverTest, ShapeFromAnAddressThatNamesNoWholeImageIsIgnored)
                    Case{"an offset past the image", seg, 2}, Case{"a block of 31 words", short_seg, 0}}) {
         SCOPED_TRACE(c.what);
         set_shape(5, 5, c.es, c.dx);
-        EXPECT_EQ(runtime().overlay.shape, before);
+        EXPECT_EQ(runtime().picture.overlay.shape, before);
     }
     // int86 carries no segment registers.
     struct REGS r{9, 5, 5, FP_OFF(test_image), 0, 0, 0, 0};
     int86(0x33, &r, &r);
-    EXPECT_EQ(runtime().overlay.shape, before);
+    EXPECT_EQ(runtime().picture.overlay.shape, before);
 }
 
 TEST_F(MouseDriverTest, OverlayGenerationGrowsOnlyOnChangesThatShow)
 {
-    auto& overlay = runtime().overlay;
+    auto& overlay = runtime().picture.overlay;
     std::uint16_t seg = far_register(test_image, sizeof test_image);
     auto generation = overlay.generation;
     auto grew = [&] {
@@ -398,7 +386,7 @@ TEST_F(MouseDriverTest, OverlayGenerationGrowsOnlyOnChangesThatShow)
     EXPECT_EQ(overlay.position, (gfx::Point{100, 100}));
     reading();
     EXPECT_FALSE(grew()) << "a reading that found nothing new";
-    runtime().pointer.move_to({120, 130});
+    runtime().input.pointer.move_to({120, 130});
     reading();
     EXPECT_TRUE(grew()) << "a reading after the host moved the pointer";
     EXPECT_EQ(overlay.position, (gfx::Point{120, 130}));
@@ -418,7 +406,7 @@ TEST_F(MouseDriverTest, OverlayGenerationGrowsOnlyOnChangesThatShow)
 
 TEST_F(MouseDriverTest, ThePointerIsNeverDrawnIntoTheScreen)
 {
-    const auto& screen = *runtime().screen;
+    const auto& screen = *runtime().picture.screen;
     auto before = screen.pixels();
     auto generation = screen.generation();
     call(1);

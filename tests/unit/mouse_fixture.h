@@ -1,6 +1,6 @@
-// Shared set-up of the mouse tests: a driver that has just been reset, a
-// trace file to count the requests that reached it, and a screen of a
-// chosen size (the one the tests found is put back afterwards).
+// Shared set-up of the mouse tests: a fresh runtime with a screen of a chosen
+// size and no display, a driver that has just been reset, and a trace file
+// to count the requests that reached it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
 #include "trace_fixture.h"
 
 namespace mouse_test {
@@ -21,12 +22,7 @@ protected:
 
     void SetUp() override
     {
-        auto& rt = platform::runtime();
-        saved_screen_ = std::move(rt.screen);
-        saved_display_ = std::move(rt.display);
-        rt.screen = std::make_unique<gfx::Screen>(screen_size_);
-        rt.settings.mouse = true;
-        rt.pointer = {};
+        platform::runtime().picture.screen = std::make_unique<gfx::Screen>(screen_size_);
         MOUSE = 0;
         REGS = {};
         SREGS = {};
@@ -34,22 +30,13 @@ protected:
         int86(0x33, &r, &r);
         trace_.clear();
     }
-    void TearDown() override
-    {
-        auto& rt = platform::runtime();
-        rt.settings.mouse = true;
-        rt.screen = std::move(saved_screen_);
-        rt.display = std::move(saved_display_);
-        rt.pointer = {};
-        MOUSE = 0;
-    }
+    void TearDown() override { MOUSE = 0; }
 
+    test_support::FreshRuntime fresh_;
     trace_test::TraceCapture trace_;
 
 private:
     gfx::Size screen_size_;
-    std::unique_ptr<gfx::Screen> saved_screen_;
-    std::unique_ptr<platform::Display> saved_display_;
 };
 
 }  // namespace mouse_test

@@ -18,7 +18,7 @@ TEST_F(MouseServices, InitResetsThePresentDriverAndLeavesTheFlag)
     EXPECT_NE(MS_INIT(), 0);
     EXPECT_EQ(MOUSE, 1);
     EXPECT_EQ(trace_.lines(), std::vector<std::string>{"mouse reset"});
-    EXPECT_FALSE(runtime().overlay.visible) << "the reset hides the pointer";
+    EXPECT_FALSE(runtime().picture.overlay.visible) << "the reset hides the pointer";
 }
 
 TEST_F(MouseServices, InitReturnsZeroWithoutADriver)
@@ -56,7 +56,7 @@ TEST_F(MouseServices, ShowAndHideReachTheDriverOnlyOnAChangeOfTheFlag)
         EXPECT_EQ(trace_.count("mouse show"), c.shows);
         EXPECT_EQ(trace_.count("mouse hide"), c.hides);
         EXPECT_EQ(MOUSE, c.flag);
-        EXPECT_EQ(runtime().overlay.visible, c.visible);
+        EXPECT_EQ(runtime().picture.overlay.visible, c.visible);
     }
 }
 
@@ -72,7 +72,7 @@ TEST_F(MouseServices, ReadGivesTheHotSpotWithinTheLimits)
     for (Case c : {Case{{100, 150}, 100, 150}, Case{{0, 0}, 79, 5}, Case{{639, 479}, 560, 420},
                    Case{{-50, 200}, 79, 200}, Case{{300, 30000}, 300, 420}, Case{{560, 5}, 560, 5}}) {
         SCOPED_TRACE(testing::Message() << "pointer at " << c.at.x << "," << c.at.y);
-        runtime().pointer.move_to(c.at);
+        runtime().input.pointer.move_to(c.at);
         int X = -1, Y = -1, BUTTONS = -1;
         MS_READ(&X, &Y, &BUTTONS);
         EXPECT_EQ(X, c.x);
@@ -85,7 +85,7 @@ TEST_F(MouseServices, LimitsGivenHighFirstAreTheSameRange)
 {
     MS_XLIMIT(560, 79);
     MS_YLIMIT(420, 5);
-    runtime().pointer.move_to({0, 479});
+    runtime().input.pointer.move_to({0, 479});
     int X, Y, BUTTONS;
     MS_READ(&X, &Y, &BUTTONS);
     EXPECT_EQ(X, 79);
@@ -105,11 +105,11 @@ TEST_F(MouseServices, NegativeValuesSurviveTheSixteenBitRegisters)
 
 TEST_F(MouseServices, ReadGivesTheButtonBits)
 {
-    runtime().pointer.press(platform::right_button);
+    runtime().input.pointer.press(platform::right_button);
     int X, Y, BUTTONS = 0;
     MS_READ(&X, &Y, &BUTTONS);
     EXPECT_EQ(BUTTONS, 2);
-    runtime().pointer.release(platform::right_button);
+    runtime().input.pointer.release(platform::right_button);
     MS_READ(&X, &Y, &BUTTONS);
     EXPECT_EQ(BUTTONS, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(MouseServices, PutCursMovesThePointer)
 
 TEST_F(MouseServices, PressAndReleaseDataCountPerButton)
 {
-    auto& pointer = runtime().pointer;
+    auto& pointer = runtime().input.pointer;
     pointer.move_to({10, 20});
     pointer.press(platform::left_button);
     pointer.release(platform::left_button);
@@ -173,7 +173,7 @@ TEST_F(MouseServices, CursChoosesTheImageAndHotSpotByType)
         MS_CURS(3);
         trace_.clear();
         MS_CURS(c.type);
-        const platform::PointerShape& shape = runtime().overlay.shape;
+        const platform::PointerShape& shape = runtime().picture.overlay.shape;
         EXPECT_EQ(shape.hot_spot, c.hot);
         for (int row = 0; row < 16; ++row) {
             SCOPED_TRACE(testing::Message() << "row " << row);
@@ -194,7 +194,7 @@ TEST_F(MouseServices, ShapeAndLimitsChangeNeitherTheFlagNorTheShowCounter)
     MS_XLIMIT(0, 100);
     MS_YLIMIT(0, 100);
     EXPECT_EQ(MOUSE, 1);
-    EXPECT_TRUE(runtime().overlay.visible);
+    EXPECT_TRUE(runtime().picture.overlay.visible);
 }
 
 }  // namespace

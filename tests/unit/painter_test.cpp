@@ -27,8 +27,8 @@ Rect shrunk(Rect r, int by) { return {r.left + by, r.top + by, r.right - by, r.b
 
 // The screen's colour numbers as they stood when taken.
 struct Snapshot {
-    std::vector<std::uint8_t> pixels = runtime().screen->pixels();
-    int width = runtime().screen->size().width;
+    std::vector<std::uint8_t> pixels = runtime().picture.screen->pixels();
+    int width = runtime().picture.screen->size().width;
     int at(Point p) const { return pixels[static_cast<std::size_t>(p.y * width + p.x)]; }
 };
 
@@ -162,7 +162,7 @@ TEST_P(MenuScreenLayout, BoxesFramesShadowsAndGridLinesAreWhereTheLayoutPutsThem
     BOXES[29].PATH[0] = '\0';
     PAINTSCREEN();
 
-    gfx::Screen expected{runtime().screen->size()};
+    gfx::Screen expected{runtime().picture.screen->size()};
     for (const BoxLayout& box : {L.title, L.grid}) {
         expected.fill(box.shadow, shadow);
         expected.fill(box.face, COLORFL);
@@ -180,7 +180,7 @@ TEST_P(MenuScreenLayout, BoxesFramesShadowsAndGridLinesAreWhereTheLayoutPutsThem
 
     // The version line and help hint are checked on their own below.
     const Rect texts{L.version.x - 60, L.version.y - 6, L.hint.x + 60, L.hint.y + 6};
-    const gfx::Size size = runtime().screen->size();
+    const gfx::Size size = runtime().picture.screen->size();
     int wrong = 0;
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x)
@@ -188,7 +188,7 @@ TEST_P(MenuScreenLayout, BoxesFramesShadowsAndGridLinesAreWhereTheLayoutPutsThem
                 ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{pixel(x, y)} << ", expected "
                               << int{expected.at({x, y})};
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(runtime().background, COLORBG);
+    EXPECT_EQ(runtime().picture.background, COLORBG);
 }
 
 TEST_P(MenuScreenLayout, TitleIsCentredInTheTitleBarInTheStrokedFontAtMagnificationThree)
@@ -330,9 +330,9 @@ TEST_F(Painter, TitleCursorUnderlinesItsCharacterAndNothingElse)
         std::strcpy(BOXES[29].PATH, c.title);
         setcolor(COLORFG);
         DRAWTITLE(-1);
-        auto without = runtime().screen->pixels();
+        auto without = runtime().picture.screen->pixels();
         DRAWTITLE(c.curs);
-        auto with = runtime().screen->pixels();
+        auto with = runtime().picture.screen->pixels();
 
         std::vector<Point> changed;
         for (std::size_t i = 0; i < with.size(); ++i)
@@ -361,10 +361,10 @@ TEST_F(Painter, DrawTitleWithoutCursorRemovesAnEarlierCursor)
     std::strcpy(BOXES[29].PATH, "ABCDEFGHIJ");
     setcolor(COLORFG);
     DRAWTITLE(-1);
-    auto plain = runtime().screen->pixels();
+    auto plain = runtime().picture.screen->pixels();
     DRAWTITLE(3);
     DRAWTITLE(-1);
-    EXPECT_EQ(runtime().screen->pixels(), plain);
+    EXPECT_EQ(runtime().picture.screen->pixels(), plain);
 }
 
 TEST_F(Painter, PaintScreenLeavesItsSettingsAndShowsThePointer)
@@ -375,9 +375,9 @@ TEST_F(Painter, PaintScreenLeavesItsSettingsAndShowsThePointer)
     COLORBG = 3;
     PAINTSCREEN();
 
-    EXPECT_EQ(runtime().background, 3);
+    EXPECT_EQ(runtime().picture.background, 3);
     EXPECT_EQ(MOUSE, 1);
-    EXPECT_TRUE(runtime().overlay.visible);
+    EXPECT_TRUE(runtime().picture.overlay.visible);
 
     clearviewport();
     bar(10, 300, 20, 310);
@@ -406,12 +406,12 @@ TEST_F(Painter, PaintScreenTwiceGivesTheSameScreen)
 {
     set_label(3, "Edit");
     PAINTSCREEN();
-    auto first = runtime().screen->pixels();
+    auto first = runtime().picture.screen->pixels();
     setfillstyle(1, 4);
     bar(0, 0, 300, 300);
     setcolor(9);
     PAINTSCREEN();
-    EXPECT_EQ(runtime().screen->pixels(), first);
+    EXPECT_EQ(runtime().picture.screen->pixels(), first);
 }
 
 TEST_F(Painter, AnEmptyLabelLeavesItsCellBlank)
@@ -433,7 +433,7 @@ TEST_F(Painter, TheUsersColoursPaintTheirParts)
     COLORFL = 4;
     COLORFG = 11;
     PAINTSCREEN();
-    EXPECT_EQ(runtime().background, 14);
+    EXPECT_EQ(runtime().picture.background, 14);
     EXPECT_EQ(pixel(5, 5), background);
     EXPECT_EQ(pixel(100, 130), 4) << "grid face";
     EXPECT_EQ(pixel(79, 118), 11) << "grid frame";

@@ -66,7 +66,7 @@ TEST_F(PointerImages, EachShapeShowsItsPictureAroundItsHotSpot)
     constexpr int grey = 7;
     constexpr int background = 1;  // colour 0 shows as this
     const gfx::Point hot_spot_at{100, 60};
-    gfx::Screen& screen = *runtime().screen;
+    gfx::Screen& screen = *runtime().picture.screen;
     screen.fill(screen.bounds(), grey);
     const int width = screen.size().width;
 
@@ -75,7 +75,7 @@ TEST_F(PointerImages, EachShapeShowsItsPictureAroundItsHotSpot)
         MS_CURS(c.type);
         MS_SHOW();
         MS_PUT_CURS(hot_spot_at.x, hot_spot_at.y);
-        auto shown = platform::shown_pixels(screen, background, runtime().overlay, true);
+        auto shown = platform::shown_pixels(screen, background, runtime().picture.overlay, true);
         const gfx::Point corner{hot_spot_at.x - c.hot.x, hot_spot_at.y - c.hot.y};
         for (int row = 0; row < 16; ++row) {
             for (int column = 0; column < 16; ++column) {

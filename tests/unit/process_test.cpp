@@ -9,9 +9,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "dos_fixture.h"
 #include "trace_fixture.h"
 #include "platform/dos.h"
+#include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
 
 namespace {
 
@@ -25,13 +26,9 @@ constexpr int host_signals[] = {SIGINT, SIGQUIT, SIGTERM};
 
 class SpawnTest : public testing::Test {
 protected:
+    // The default settings: the shell /bin/sh, drive C at /.
     void SetUp() override
     {
-        auto& s = platform::runtime().settings;
-        s.shell = "/bin/sh";
-        s.drive_roots = {};
-        s.drive_roots[2] = "/";
-        platform::reset_drives();
         for (std::size_t i = 0; i < std::size(host_signals); ++i)
             host_handling_[i] = std::signal(host_signals[i], SIG_DFL);
     }
@@ -48,7 +45,7 @@ protected:
     }
 
     ScratchDir dir;
-    dos_test::RuntimeGuard guard;
+    test_support::FreshRuntime fresh;
 
 private:
     void (*host_handling_[std::size(host_signals)])(int) = {};

@@ -8,7 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos.h"
+#include "platform/drives.h"
+#include "platform/graphics.h"
+#include "platform/interrupts.h"
 #include "platform/runtime.h"
+#include "tests/support/fake_display.h"
+#include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -64,6 +70,66 @@ TEST(StartRuntime, ABadSettingEndsWithStatus2BeforeAnythingElse)
         },
         testing::ExitedWithCode(2), "MENU_SCALE=\"0\"");
     EXPECT_FALSE(std::filesystem::exists(trace));
+}
+
+// Every part of the runtime changed as a run would change it; reset puts
+// each back as start-up leaves it, with the settings given.
+TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
+{
+    test_support::FreshRuntime fresh;
+    ScratchDir dir;
+    platform::Runtime& rt = platform::runtime();
+    const int first_number = dos::rand();
+    rt.settings.adapter = "ega";
+    test_support::install_fake_display();
+    registerfarbgidriver(EGAVGA_DRIVER_FAR);
+    int driver = 0, mode = 0;
+    initgraph(&driver, &mode, "");
+    setcolor(4);
+    setbkcolor(9);
+    setfillstyle(12, 3);  // fails: a result waits for graphresult
+    struct REGS r{};
+    int86(0x33, &r, &r);  // reset, show
+    r.AX = 1;
+    int86(0x33, &r, &r);
+    rt.input.keys.push_ordinary('x');
+    rt.input.pointer.press(platform::left_button);
+    rt.input.close_requested = true;
+    static const unsigned char block[8] = {};
+    ASSERT_NE(far_register(block, sizeof block), 0);
+    rt.far_heap.in_use = 10;
+    rt.drives.current = 3;
+    rt.trace.open(dir / "old-trace");
+
+    platform::Settings s;
+    s.drive_roots[3] = dir.path();
+    s.trace = dir / "trace";
+    s.far_heap = 10;
+    rt.reset(s);
+
+    EXPECT_EQ(rt.settings.adapter, "vga");
+    EXPECT_EQ(rt.settings.trace, s.trace);
+    EXPECT_FALSE(rt.display);
+    EXPECT_FALSE(rt.picture.screen);
+    EXPECT_EQ(rt.picture.background, 0);
+    EXPECT_FALSE(rt.picture.overlay.visible);
+    EXPECT_TRUE(rt.input.keys.empty());
+    EXPECT_EQ(rt.input.pointer.held, 0u);
+    EXPECT_FALSE(rt.input.close_requested);
+    EXPECT_FALSE(rt.graphics.driver_registered);
+    EXPECT_EQ(graphresult(), 0);
+    EXPECT_EQ(rt.graphics.set.colour, 15);
+    EXPECT_EQ(rt.mouse.counter, -1);
+    EXPECT_EQ(FP_SEG(block), 0) << "the far table is empty";
+    void* whole = farmalloc(10);
+    EXPECT_NE(whole, nullptr) << "the heap is whole again";
+    farfree(whole);
+    EXPECT_EQ(platform::current_drive(), 2);
+    EXPECT_EQ(platform::drive_directory(3), dir.path().string());
+    EXPECT_EQ(dos::rand(), first_number) << "the sequence starts again";
+    platform::trace("after the reset");
+    EXPECT_EQ(read_file(dir / "trace"), "after the reset\n");
+    EXPECT_EQ(read_file(dir / "old-trace"), "");
 }
 
 }  // namespace

@@ -256,11 +256,10 @@ TEST_F(TextFileTest, AFailedWriteIsReportedByCloseAndTheOldFileStays)
 
 TEST_F(TextFileTest, DosPathsAreTranslated)
 {
-    dos_test::RuntimeGuard guard;
-    auto& roots = platform::runtime().settings.drive_roots;
-    roots = {};
-    roots[3] = dir.path();
-    platform::reset_drives();
+    test_support::FreshRuntime fresh;
+    platform::Settings s;
+    s.drive_roots[3] = dir.path();
+    platform::runtime().reset(s);
     std::FILE* f = dos::fopen("D:\\MENU.DAT", "wt+");
     ASSERT_NE(f, nullptr);
     std::fputs("x\n", f);

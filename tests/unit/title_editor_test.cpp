@@ -79,9 +79,9 @@ TEST_F(EditorTest, TitleBarIsLeftWithoutCursor)
     std::strcpy(BOXES[29].PATH, "Old");
     press("{end}{left}New{enter}");
     EDIT_TITLE(BOXES[29].PATH);
-    const auto edited = platform::runtime().screen->pixels();
+    const auto edited = platform::runtime().picture.screen->pixels();
     PAINTSCREEN();
-    EXPECT_TRUE(platform::runtime().screen->pixels() == edited);
+    EXPECT_TRUE(platform::runtime().picture.screen->pixels() == edited);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/trace.h"
+#include "platform/runtime.h"
 #include "tests/support/scratch.h"
 
 namespace trace_test {
@@ -18,10 +18,10 @@ namespace trace_test {
 class TraceCapture {
 public:
     // An empty file of its own, removed at the end.
-    TraceCapture() : own_(std::in_place), path_(*own_ / "trace") { platform::open_trace(path_); }
+    TraceCapture() : own_(std::in_place), path_(*own_ / "trace") { open(path_); }
     // This file, appended to what it holds already; the file stays.
-    explicit TraceCapture(std::filesystem::path file) : path_(std::move(file)) { platform::open_trace(path_); }
-    ~TraceCapture() { platform::open_trace(""); }
+    explicit TraceCapture(std::filesystem::path file) : path_(std::move(file)) { open(path_); }
+    ~TraceCapture() { open(""); }
     TraceCapture(const TraceCapture&) = delete;
     TraceCapture& operator=(const TraceCapture&) = delete;
 
@@ -44,12 +44,14 @@ public:
     // Forgets what has been written so far.
     void clear()
     {
-        platform::open_trace("");
+        open("");
         std::ofstream{path_, std::ios::trunc};
-        platform::open_trace(path_);
+        open(path_);
     }
 
 private:
+    static void open(const std::filesystem::path& file) { platform::runtime().trace.open(file); }
+
     std::optional<test_support::ScratchDir> own_;
     std::filesystem::path path_;
 };

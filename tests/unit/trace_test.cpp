@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "trace_fixture.h"
+#include "platform/runtime.h"
 #include "platform/trace.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST(Trace, WithoutATraceNothingIsWritten)
     std::string path = dir / "trace.txt";
     { TraceCapture t(path); }
     platform::trace("nobody reads this");
-    platform::open_trace("");
+    platform::runtime().trace.open("");
     platform::trace("nor this");
     EXPECT_EQ(read_file(path), "");
 }

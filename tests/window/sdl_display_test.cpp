@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_factory.h"
+#include "platform/dos.h"
+#include "platform/interrupts.h"
 #include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 #include "xvfb.h"
 
@@ -22,15 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr gfx::Size vga{640, 480};
 constexpr int scale = 2;
-
-void clear_input()
-{
-    Runtime& rt = runtime();
-    rt.keys = {};
-    rt.pointer = {};
-    rt.overlay = {};
-    rt.background = 0;
-}
 
 std::string hex(std::uint32_t rgb)
 {
@@ -45,24 +39,20 @@ protected:
     {
         if (!xvfb.running())
             GTEST_SKIP() << xvfb.problem();
-        clear_input();
         Settings s;
         s.display = DisplayKind::window;
         s.scale = scale;
         s.poll_rate = 21700;
-        display = make_display(s);
-        runtime().screen = std::make_unique<gfx::Screen>(vga);
+        runtime().display = make_display(s);
+        display = runtime().display.get();
+        runtime().picture.screen = std::make_unique<gfx::Screen>(vga);
         auto error = display->open(vga);
         ASSERT_FALSE(error) << *error;
         window = window_test::find_window("menu");
         ASSERT_NE(window, 0u) << "no window titled \"menu\"";
     }
-    void TearDown() override
-    {
-        display.reset();
-        runtime().screen.reset();
-        clear_input();
-    }
+    // The window goes while the server is still there.
+    void TearDown() override { runtime().display.reset(); }
 
     // Polls as the menu's loop does (a reading, then a key test) until done()
     // holds or the limit has passed; whether done() came to hold.
@@ -84,14 +74,14 @@ protected:
     }
     std::vector<int> keys() const
     {
-        return {runtime().keys.codes.begin(), runtime().keys.codes.end()};
+        return {runtime().input.keys.codes.begin(), runtime().input.keys.codes.end()};
     }
     // The codes that this xdotool key command puts in the queue.
     std::vector<int> codes_of(const std::vector<std::string>& xdotool_args, std::size_t expected)
     {
-        runtime().keys = {};
+        runtime().input.keys = {};
         EXPECT_TRUE(window_test::xdotool(xdotool_args));
-        poll_until([&] { return runtime().keys.codes.size() >= expected; });
+        poll_until([&] { return runtime().input.keys.codes.size() >= expected; });
         poll_for(30ms);  // and nothing more
         return keys();
     }
@@ -100,13 +90,14 @@ protected:
         EXPECT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window),
                                           std::to_string(x), std::to_string(y)}));
         poll_for(100ms);
-        return runtime().pointer.position;
+        return runtime().input.pointer.position;
     }
     // Lets the display present what the screen holds now.
     void show() { poll_for(100ms); }
 
+    test_support::FreshRuntime fresh_;
     window_test::Xvfb xvfb{"1600x1200x24"};
-    std::unique_ptr<Display> display;
+    Display* display = nullptr;
     unsigned long window = 0;
 };
 
@@ -173,7 +164,7 @@ TEST_F(Window, ButtonsPressAndRelease)
     } cases[] = {{"1", 0, left_button}, {"3", 1, right_button}, {"2", 2, middle_button}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("button ") + c.button);
-        PointerInput& p = runtime().pointer;
+        PointerInput& p = runtime().input.pointer;
         int presses = p.presses[c.index].count;
         ASSERT_TRUE(window_test::xdotool({"mousedown", c.button}));
         EXPECT_TRUE(poll_until([&] { return (p.held & c.bit) != 0; }));
@@ -187,11 +178,11 @@ TEST_F(Window, ButtonsPressAndRelease)
 
 TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
 {
-    gfx::Screen& screen = *runtime().screen;
+    gfx::Screen& screen = *runtime().picture.screen;
     screen.fill(screen.bounds(), 1);
     screen.set({10, 10}, 14);
     screen.set({0, 479}, 0);
-    runtime().background = 4;
+    runtime().picture.background = 4;
     show();
     const struct {
         int x, y;
@@ -207,8 +198,8 @@ TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
 
 TEST_F(Window, PointerIsDrawnOverThePicture)
 {
-    runtime().screen->fill(runtime().screen->bounds(), 1);
-    PointerOverlay& overlay = runtime().overlay;
+    runtime().picture.screen->fill(runtime().picture.screen->bounds(), 1);
+    PointerOverlay& overlay = runtime().picture.overlay;
     overlay.shape.screen_mask.fill(0xFFFF);
     overlay.shape.cursor_mask[0] = 0x8000;  // inverts the hot spot's pixel
     overlay.position = {100, 100};
@@ -225,7 +216,7 @@ TEST_F(Window, PointerIsDrawnOverThePicture)
 
 TEST_F(Window, ResizedWindowKeepsAWholeScaleCentred)
 {
-    runtime().screen->fill(runtime().screen->bounds(), 2);
+    runtime().picture.screen->fill(runtime().picture.screen->bounds(), 2);
     ASSERT_TRUE(window_test::xdotool({"windowsize", std::to_string(window), "1500", "1000"}));
     show();
     // Scale 2 (1280 x 960) centred: from (110, 20).
@@ -275,6 +266,13 @@ TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
     SUCCEED();
 }
 
+TEST_F(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
+{
+    window_test::request_close(window);
+    EXPECT_TRUE(poll_until([] { return runtime().input.close_requested; }));
+    EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "the display itself ends nothing";
+}
+
 using WindowDeathTest = Window;
 
 TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
@@ -283,7 +281,13 @@ TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
     EXPECT_EXIT(
         {
             window_test::request_close(window);
-            poll_for(5s);
+            // The menu's poll loop, through the input services.
+            for (auto deadline = Clock::now() + 5s; Clock::now() < deadline;) {
+                struct REGS r{};
+                r.AX = 3;
+                int86(0x33, &r, &r);
+                kbhit();
+            }
             std::exit(0);
         },
         testing::ExitedWithCode(69), "");

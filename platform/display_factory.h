@@ -1,0 +1,13 @@
+// The display backend that the settings ask for; start-up makes it.
+#pragma once
+
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/settings.h"
+
+namespace platform {
+
+std::unique_ptr<Display> make_display(const Settings& settings);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// How the platform ends the program: one named status for each reason, and
+// one style of message, "menu: ..." on standard error.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// The program's exit statuses. The launcher ends with 1, 69 and 74 itself;
+// the platform ends with the others, 69 and 74.
+enum class ExitStatus : int {
+    answered = 0,          // --help or --version
+    interrupted = 1,       // Ctrl-C in an editor's text field
+    bad_setting = 2,       // a setting or the input script not of its form
+    script_exhausted = 3,  // headless: the program asks for input the script does not have
+    ended = 69,            // Esc, the exit cell, the window's close button, a failed start
+    io_error = 74,         // the data file not read or written; the answer to --help not written
+};
+
+// "menu: " and the message, on a line of standard error.
+void report(std::string_view message);
+
+// Reports the message (none when empty) and ends the program with the status
+// through exit: the streams are flushed and the trace gets "exit N".
+[[noreturn]] void end_program(ExitStatus status, std::string_view message = {});
+
+// From start-up on, however the program ends through exit (the launcher's
+// own exits included), the trace gets "exit N".
+void trace_endings();
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The mouse driver's own state, as a resident driver keeps it. The pointer's
+// position and buttons are the runtime's input; its shape and whether it
+// shows are the picture's overlay.
+#pragma once
+
+#include "platform/constants.h"
+#include "platform/geometry.h"
+
+namespace platform {
+
+struct MouseDriver {
+    int counter = -1;  // the pointer is drawn only at 0
+    gfx::Rect range = gfx::Rect::of_size(vga_screen);
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// A display for unit tests: it records what the services asked of it and
+// answers as the test tells it, standing in for a host or a script.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/runtime.h"
+
+namespace test_support {
+
+class FakeDisplay final : public platform::Display {
+public:
+    // How it answers.
+    std::optional<std::string> open_error;                 // what open gives
+    std::function<void(platform::InputRequest)> on_serve;  // e.g. input arriving from the host
+    std::function<void(int)> on_sleep;
+    std::function<void()> on_close;
+
+    // What it was asked.
+    std::vector<gfx::Size> opened;
+    int closed = 0;
+    std::vector<platform::InputRequest> served;
+    std::vector<int> sleeps;
+    std::vector<int> tones;
+
+    std::optional<std::string> open(gfx::Size size) override
+    {
+        opened.push_back(size);
+        return open_error;
+    }
+    void close() override
+    {
+        ++closed;
+        if (on_close)
+            on_close();
+    }
+    void serve(platform::InputRequest request) override
+    {
+        served.push_back(request);
+        if (on_serve)
+            on_serve(request);
+    }
+    void sleep(int ms) override
+    {
+        sleeps.push_back(ms);
+        if (on_sleep)
+            on_sleep(ms);
+    }
+    void tone(int hz) override { tones.push_back(hz); }
+};
+
+// A new FakeDisplay as the runtime's display, which owns it.
+inline FakeDisplay& install_fake_display()
+{
+    auto display = std::make_unique<FakeDisplay>();
+    FakeDisplay& installed = *display;
+    platform::runtime().display = std::move(display);
+    return installed;
+}
+
+}  // namespace test_support
