@@ -104,96 +104,131 @@ std::optional<unsigned> button_by_name(std::string_view name)
     return std::nullopt;
 }
 
-// Adds the steps of one line, or returns what is wrong with it.
-std::optional<std::string> parse_line(std::string_view line, std::vector<Step>& steps)
-{
-    auto w = words(line);
-    std::string_view step = w[0];
-    auto args = std::vector<std::string_view>(w.begin() + 1, w.end());
+// One step's line: its first word, the words after it, and the whole line.
+struct Line {
+    std::string_view step;
+    std::vector<std::string_view> args;
+    std::string_view text;
+};
 
-    if (step == "move" || step == "click") {
-        if (args.size() != 2)
-            return step == "move" ? "move needs X and Y" : "click needs X and Y";
-        auto x = number<int>(args[0], -32768, 32767);
-        auto y = number<int>(args[1], -32768, 32767);
-        if (!x)
-            return quote(args[0]) + " is not a position";
-        if (!y)
-            return quote(args[1]) + " is not a position";
-        steps.emplace_back(Move{{*x, *y}});
-        if (step == "click") {
-            steps.emplace_back(Press{left_button});
-            steps.emplace_back(Release{0});
-        }
+// Each parser adds the steps of one line, or says what is wrong with it.
+using Problem = std::optional<std::string>;
+
+Problem move_or_click(const Line& line, std::vector<Step>& steps)
+{
+    if (line.args.size() != 2)
+        return std::string(line.step) + " needs X and Y";
+    auto x = number<int>(line.args[0], -32768, 32767);
+    auto y = number<int>(line.args[1], -32768, 32767);
+    if (!x)
+        return quote(line.args[0]) + " is not a position";
+    if (!y)
+        return quote(line.args[1]) + " is not a position";
+    steps.emplace_back(Move{{*x, *y}});
+    if (line.step == "click") {
+        steps.emplace_back(Press{left_button});
+        steps.emplace_back(Release{0});
+    }
+    return std::nullopt;
+}
+
+Problem down_or_up(const Line& line, std::vector<Step>& steps)
+{
+    if (line.args.size() > 1)
+        return std::string(line.step) + " takes at most one button";
+    unsigned bits = 0;
+    if (!line.args.empty()) {
+        auto b = button_by_name(line.args[0]);
+        if (!b)
+            return "unknown button " + quote(line.args[0]) + " (left, right or middle)";
+        bits = *b;
+    }
+    if (line.step == "down")
+        steps.emplace_back(Press{bits ? bits : left_button});
+    else
+        steps.emplace_back(Release{bits});
+    return std::nullopt;
+}
+
+Problem key(const Line& line, std::vector<Step>& steps)
+{
+    const auto& args = line.args;
+    if (args.empty() || args.size() > 2)
+        return "key needs a name, a code N, or 0 and a scan code";
+    if (args.size() == 2) {
+        auto scan = number<int>(args[1], 0, 255);
+        if (args[0] != "0" || !scan)
+            return "an extended key is 0 and a scan code 0 to 255";
+        steps.emplace_back(Keys{{0, *scan}});
         return std::nullopt;
     }
-    if (step == "down" || step == "up") {
-        if (args.size() > 1)
-            return std::string(step) + " takes at most one button";
-        unsigned bits = 0;
-        if (!args.empty()) {
-            auto b = button_by_name(args[0]);
-            if (!b)
-                return "unknown button " + quote(args[0]) + " (left, right or middle)";
-            bits = *b;
-        }
-        if (step == "down")
-            steps.emplace_back(Press{bits ? bits : left_button});
-        else
-            steps.emplace_back(Release{bits});
+    if (auto code = number<int>(args[0], 1, 255)) {
+        steps.emplace_back(Keys{{*code}});
         return std::nullopt;
     }
-    if (step == "key") {
-        if (args.empty() || args.size() > 2)
-            return "key needs a name, a code N, or 0 and a scan code";
-        if (args.size() == 2) {
-            auto scan = number<int>(args[1], 0, 255);
-            if (args[0] != "0" || !scan)
-                return "an extended key is 0 and a scan code 0 to 255";
-            steps.emplace_back(Keys{{0, *scan}});
-            return std::nullopt;
-        }
-        if (auto code = number<int>(args[0], 1, 255)) {
-            steps.emplace_back(Keys{{*code}});
-            return std::nullopt;
-        }
-        if (args[0] == "0")
-            return "key 0 needs a scan code";
-        auto codes = key_by_name(args[0]);
-        if (!codes)
-            return "unknown key " + quote(args[0]);
-        steps.emplace_back(Keys{std::move(*codes)});
-        return std::nullopt;
+    if (args[0] == "0")
+        return "key 0 needs a scan code";
+    auto codes = key_by_name(args[0]);
+    if (!codes)
+        return "unknown key " + quote(args[0]);
+    steps.emplace_back(Keys{std::move(*codes)});
+    return std::nullopt;
+}
+
+Problem type(const Line& line, std::vector<Step>& steps)
+{
+    auto text = rest_after_word(line.text);
+    if (text.empty())
+        return "type needs text";
+    Keys keys;
+    for (char c : text) {
+        if (c < 32 || c > 126)
+            return "type takes printable ASCII characters only";
+        keys.codes.push_back(c);
     }
-    if (step == "type") {
-        auto text = rest_after_word(line);
-        if (text.empty())
-            return "type needs text";
-        Keys keys;
-        for (char c : text) {
-            if (c < 32 || c > 126)
-                return "type takes printable ASCII characters only";
-            keys.codes.push_back(c);
-        }
-        steps.emplace_back(std::move(keys));
-        return std::nullopt;
-    }
-    if (step == "polls") {
-        auto n = args.size() == 1 ? number<unsigned long long>(args[0], 0, 1'000'000'000'000ULL)
-                                  : std::nullopt;
-        if (!n)
-            return "polls needs a count";
-        steps.emplace_back(Polls{*n});
-        return std::nullopt;
-    }
-    if (step == "snap" || step == "view") {
-        auto file = trimmed(rest_after_word(line));
-        if (file.empty())
-            return std::string(step) + " needs a file name";
-        steps.emplace_back(Snapshot{std::string(file), step == "view"});
-        return std::nullopt;
-    }
-    return "unknown step " + quote(step);
+    steps.emplace_back(std::move(keys));
+    return std::nullopt;
+}
+
+Problem polls(const Line& line, std::vector<Step>& steps)
+{
+    auto n = line.args.size() == 1 ? number<unsigned long long>(line.args[0], 0, 1'000'000'000'000ULL)
+                                   : std::nullopt;
+    if (!n)
+        return "polls needs a count";
+    steps.emplace_back(Polls{*n});
+    return std::nullopt;
+}
+
+Problem snap_or_view(const Line& line, std::vector<Step>& steps)
+{
+    auto file = trimmed(rest_after_word(line.text));
+    if (file.empty())
+        return std::string(line.step) + " needs a file name";
+    steps.emplace_back(Snapshot{std::string(file), line.step == "view"});
+    return std::nullopt;
+}
+
+struct StepParser {
+    std::string_view step;
+    Problem (*parse)(const Line&, std::vector<Step>&);
+};
+
+constexpr StepParser step_parsers[] = {
+    {"move", move_or_click}, {"click", move_or_click}, {"down", down_or_up}, {"up", down_or_up},
+    {"key", key},            {"type", type},           {"polls", polls},     {"snap", snap_or_view},
+    {"view", snap_or_view},
+};
+
+// Adds the steps of one line, or returns what is wrong with it.
+Problem parse_line(std::string_view text, std::vector<Step>& steps)
+{
+    auto w = words(text);
+    Line line{w[0], {w.begin() + 1, w.end()}, text};
+    for (const StepParser& p : step_parsers)
+        if (p.step == line.step)
+            return p.parse(line, steps);
+    return "unknown step " + quote(line.step);
 }
 
 }  // namespace

@@ -135,14 +135,10 @@ MenuTest::MenuTest()
     fs::create_directory(io());
 }
 
-RunResult MenuTest::run(std::string_view script, const RunOptions& options) const
+// The host's PATH (commands need it), the sanitizers' options, and the
+// headless settings pointing into dir; nothing else of the host's.
+std::vector<std::string> MenuTest::environment(const RunOptions& options) const
 {
-    write_file(io() / "script", script);
-    write_file(io() / "stdin", options.stdin_text);
-    fs::remove(io() / "trace");
-
-    // The host's PATH (commands need it), the sanitizers' options, and the
-    // headless settings pointing into dir; nothing else of the host's.
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string_view entry = *e;
@@ -165,13 +161,22 @@ RunResult MenuTest::run(std::string_view script, const RunOptions& options) cons
     std::vector<std::string> env;
     for (const auto& [name, value] : vars)
         env.push_back(name + "=" + value);
+    return env;
+}
+
+RunResult MenuTest::run(std::string_view script, const RunOptions& options) const
+{
+    write_file(io() / "script", script);
+    write_file(io() / "stdin", options.stdin_text);
+    fs::remove(io() / "trace");
+
     std::vector<std::string> argv{options.binary.string()};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
 
     // A run that hangs is stopped after a minute, with its children.
     RunResult result;
     result.status = run_process({.argv = argv,
-                                 .env = env,
+                                 .env = environment(options),
                                  .cwd = options.cwd.empty() ? dir.path() : options.cwd,
                                  .in = io() / "stdin",
                                  .out = io() / "stdout",

@@ -109,6 +109,8 @@ protected:
     void write_menu(std::string_view content) const { write_file(datfile(), content); }
     // Runs the program with this script (one step a line).
     RunResult run(std::string_view script, const RunOptions& options = {}) const;
+    // The environment of a run: "NAME=VALUE" strings.
+    std::vector<std::string> environment(const RunOptions& options) const;
     Snapshot snapshot(std::string_view name) const { return Snapshot(io() / name); }
 };
 

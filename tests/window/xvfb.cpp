@@ -73,6 +73,64 @@ int status_of(int wait_status)
 
 }  // namespace
 
+namespace {
+
+// Starts the server, which writes its display number to ready_fd once it
+// accepts connections (-displayfd). The server goes with this process,
+// however it ends (a test may end through exit), and holds none of its
+// descriptors but ready_fd, as its descriptor 3.
+pid_t start_server(const std::string& xvfb_path, const std::string& screen, int ready_fd)
+{
+    std::vector<std::string> args = {xvfb_path, "-displayfd", "3", "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
+    auto argv = argv_of(args);
+    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);  // gone already, before the signal was asked for
+        if (ready_fd == 3)
+            ::fcntl(3, F_SETFD, 0);
+        else
+            ::dup2(ready_fd, 3);
+        if (quiet >= 0) {
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+        }
+        ::close_range(4, ~0u, 0);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (quiet >= 0)
+        ::close(quiet);
+    return pid;
+}
+
+// The display number that the server writes, a line, within the start
+// limit; "" when none came.
+std::string read_display_number(int fd)
+{
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + xvfb_start_limit;
+    while (number.empty() || number.back() != '\n') {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return "";
+        char c;
+        if (::read(fd, &c, 1) != 1)
+            return "";
+        number.push_back(c);
+    }
+    number.pop_back();
+    return number;
+}
+
+}  // namespace
+
 Xvfb::Xvfb(const std::string& screen)
 {
     std::string xvfb_path = on_path("Xvfb");
@@ -85,61 +143,20 @@ Xvfb::Xvfb(const std::string& screen)
         problem_ = std::string("pipe: ") + std::strerror(errno);
         return;
     }
-    // -displayfd: the server picks a free display number and writes it
-    // there once it accepts connections.
-    std::vector<std::string> args = {xvfb_path, "-displayfd", "3", "-screen", "0", screen,
-                                     "-nolisten", "tcp", "-noreset"};
-    auto argv = argv_of(args);
-    int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    pid_t parent = ::getpid();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        // The server goes with this process, however it ends (a test may end
-        // through exit), and holds none of its descriptors but the pipe.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(127);  // gone already, before the signal was asked for
-        if (fds[1] == 3)
-            ::fcntl(3, F_SETFD, 0);
-        else
-            ::dup2(fds[1], 3);
-        if (quiet >= 0) {
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-        }
-        ::close_range(4, ~0u, 0);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (quiet >= 0)
-        ::close(quiet);
+    pid_t pid = start_server(xvfb_path, screen, fds[1]);
     ::close(fds[1]);
     if (pid < 0) {
         ::close(fds[0]);
         problem_ = std::string("cannot start Xvfb: ") + std::strerror(errno);
         return;
     }
-
-    std::string number;
-    auto deadline = std::chrono::steady_clock::now() + xvfb_start_limit;
-    while (number.empty() || number.back() != '\n') {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fds[0], POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            break;
-        char c;
-        if (::read(fds[0], &c, 1) != 1)
-            break;
-        number.push_back(c);
-    }
+    std::string number = read_display_number(fds[0]);
     ::close(fds[0]);
-    if (number.empty() || number.back() != '\n') {
+    if (number.empty()) {
         stop(pid);
         problem_ = "Xvfb did not become ready";
         return;
     }
-    number.pop_back();
     pid_ = pid;
     display_ = ":" + number;
     environment_.emplace_back("DISPLAY", display_);
