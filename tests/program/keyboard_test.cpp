@@ -2,6 +2,7 @@
 // blanker, as a user sees them.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -165,44 +166,62 @@ void expect_blank(const Snapshot& s)
     EXPECT_GT(message, 500);
 }
 
-TEST_F(KeyboardTest, BlankerStartsInThe1300000thPassAndAnyKeyBringsTheMenuBack)
+// What a run with the blanker shows: snapshots of the menu (as menu.txt or
+// the first of them shows it) and of the blank screen. Every run ends by Esc
+// with status 69, has the blanker wander (delay 200), starts nothing and
+// leaves the data file as it was.
+struct BlankerCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> menu_shown;
+    std::vector<std::string> blank;
+    friend void PrintTo(const BlankerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BlankerTest : public KeyboardTest, public ::testing::WithParamInterface<BlankerCase> {};
+
+TEST_P(BlankerTest, ShowsTheBlankScreenExactlyWhenItShould)
 {
-    // 1,299,999 passes go by with the menu shown; the next one blanks.
-    RunResult r = run("snap menu.txt\npolls 1299998\nsnap before.txt\npolls 1\nsnap blank.txt\n"
-                      "key space\nsnap back.txt\nkey esc\n");
+    const BlankerCase& c = GetParam();
+    RunResult r = run(c.script);
     ASSERT_EQ(r.status, 69) << r.err;
-    EXPECT_TRUE(snapshot("before.txt") == snapshot("menu.txt"));
-    expect_blank(snapshot("blank.txt"));
-    EXPECT_TRUE(snapshot("back.txt") == snapshot("menu.txt"));
+    for (const std::string& name : c.menu_shown) {
+        EXPECT_FALSE(snapshot(name).empty()) << name;
+        EXPECT_TRUE(snapshot(name) == snapshot(c.menu_shown.front())) << name << " shows the menu";
+    }
+    for (const std::string& name : c.blank) {
+        SCOPED_TRACE(name);
+        expect_blank(snapshot(name));
+    }
     EXPECT_GE(r.count("delay 200"), 1) << r.trace_text().substr(0, 2000);
+    EXPECT_EQ(r.count_prefix("spawn"), 0);
     EXPECT_EQ(read_file(datfile()), default_menu_dat());
 }
 
-TEST_F(KeyboardTest, BlankerWaitsForTheFullCountAgainAfterAKey)
-{
-    RunResult r = run("snap menu.txt\npolls 1299000\nsnap early.txt\npolls 2000\nkey space\n"
-                      "polls 1299000\nsnap again.txt\npolls 2000\nsnap blank.txt\nkey space\nkey esc\n");
-    ASSERT_EQ(r.status, 69) << r.err;
-    EXPECT_TRUE(snapshot("early.txt") == snapshot("menu.txt"));
-    EXPECT_TRUE(snapshot("again.txt") == snapshot("menu.txt"));
-    expect_blank(snapshot("blank.txt"));
-}
-
-TEST_F(KeyboardTest, PointerMovesAndKeysDoNotPutTheBlankerOff)
-{
-    RunResult r = run("polls 700000\nmove 200 200\nkey space\nkey f3\npolls 600010\nsnap blank.txt\n"
-                      "key space\nkey esc\n");
-    ASSERT_EQ(r.status, 69) << r.err;
-    expect_blank(snapshot("blank.txt"));
-}
-
-TEST_F(KeyboardTest, PointerMovesDoNotEndTheBlankScreen)
-{
-    RunResult r = run("polls 1300000\nmove 200 200\nclick 300 300\nsnap blank.txt\nkey space\nkey esc\n");
-    ASSERT_EQ(r.status, 69) << r.err;
-    expect_blank(snapshot("blank.txt"));
-    EXPECT_EQ(r.count_prefix("spawn"), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, BlankerTest,
+    ::testing::Values(
+        // 1,299,999 passes go by with the menu shown; the next one blanks.
+        BlankerCase{"StartsInThe1300000thPassAndAnyKeyBringsTheMenuBack",
+                    "snap menu.txt\npolls 1299998\nsnap before.txt\npolls 1\nsnap blank.txt\n"
+                    "key space\nsnap back.txt\nkey esc\n",
+                    {"menu.txt", "before.txt", "back.txt"},
+                    {"blank.txt"}},
+        BlankerCase{"WaitsForTheFullCountAgainAfterAKey",
+                    "snap menu.txt\npolls 1299000\nsnap early.txt\npolls 2000\nkey space\n"
+                    "polls 1299000\nsnap again.txt\npolls 2000\nsnap blank.txt\nkey space\nkey esc\n",
+                    {"menu.txt", "early.txt", "again.txt"},
+                    {"blank.txt"}},
+        BlankerCase{"PointerMovesAndKeysDoNotPutItOff",
+                    "polls 700000\nmove 200 200\nkey space\nkey f3\npolls 600010\nsnap blank.txt\n"
+                    "key space\nkey esc\n",
+                    {},
+                    {"blank.txt"}},
+        BlankerCase{"PointerMovesDoNotEndTheBlankScreen",
+                    "polls 1300000\nmove 200 200\nclick 300 300\nsnap blank.txt\nkey space\nkey esc\n",
+                    {},
+                    {"blank.txt"}}),
+    CaseName());
 
 // An extended key ends the blank screen with its first code; its second
 // reaches the menu as an ordinary key, which does nothing unless it is 27.

@@ -15,7 +15,9 @@ using namespace data_file_test;
 
 TEST_F(DataFileTest, TheDefaultFileIsExactly285Bytes)
 {
-    EXPECT_EQ(default_file().size(), 285u);
+    INITFILE();
+    EXPECT_EQ(read_file(file), default_file());
+    EXPECT_EQ(read_file(file).size(), 285u);
 }
 
 TEST_F(DataFileTest, AMissingFileIsReportedAndReplacedByTheDefaultMenu)

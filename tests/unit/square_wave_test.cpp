@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -52,14 +53,26 @@ TEST(SquareWave, PlaysAToneOfTheFrequencyGiven)
 
 TEST(SquareWave, SilenceWithoutAToneAndWithoutADevice)
 {
+    test_support::ScratchDir dir;
+    {
+        // Without a tone the device is not even opened: the disk driver
+        // writes no file.
+        test_support::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        test_support::ScopedEnv output("SDL_DISKAUDIOFILE", (dir / "silence.raw").string());
+        SquareWave wave;
+        wave.play(0);
+        wave.play(-3);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "silence.raw"));
     {
         test_support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
         SquareWave wave;
         wave.play(80);  // no device: nothing happens
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio subsystem is given back";
         wave.play(0);
         wave.play(-3);
     }
-    SUCCEED();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The SDL2 window under a private Xvfb, driven with xdotool as a user would:
 // keys become DOS codes, the pointer's place becomes screen pixels at the
 // window's scale, the picture shows the screen, and closing ends the program.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,22 @@ std::string hex(std::uint32_t rgb)
     char text[16];
     std::snprintf(text, sizeof text, "%06X", rgb);
     return text;
+}
+
+// The window of the display open in this process, as SDL knows it: the
+// only window there is.
+SDL_Window* sdl_window()
+{
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            return w;
+    return nullptr;
+}
+
+bool full_screen()
+{
+    constexpr Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return (SDL_GetWindowFlags(sdl_window()) & desktop) == desktop;
 }
 
 class Window : public testing::Test {
@@ -133,8 +150,16 @@ TEST_F(Window, TypedTextGivesOneCodeACharacter)
 TEST_F(Window, AltEnterSwitchesTheScreenAndIsNoKey)
 {
     const gfx::Point windowed = pointer_after_move(200, 100);
+    ASSERT_NE(sdl_window(), nullptr);
+    EXPECT_FALSE(full_screen());
     EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
+    EXPECT_TRUE(poll_until([] { return full_screen(); }));
     EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
+    EXPECT_TRUE(poll_until([] { return !full_screen(); }));
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl_window(), &width, &height);
+    EXPECT_EQ((gfx::Size{width, height}), (gfx::Size{vga.width * scale, vga.height * scale}))
+        << "back in a window of its own size";
     EXPECT_EQ(codes_of({"key", "Return"}, 1), std::vector<int>{13});
     EXPECT_EQ(pointer_after_move(200, 100), windowed) << "back in a window, the window's own mapping";
 }
@@ -263,7 +288,8 @@ TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
     display->tone(80);
     display->sleep(50);
     display->tone(0);
-    SUCCEED();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no audio left open";
+    EXPECT_EQ(codes_of({"key", "Tab"}, 1), std::vector<int>{9}) << "the window goes on as before";
 }
 
 TEST_F(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
