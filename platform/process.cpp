@@ -3,8 +3,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -95,15 +93,8 @@ int failed()
 // connections and files stay with this process.
 void close_descriptors_on_exec()
 {
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (dir == nullptr)
-        return;
-    while (dirent* entry = ::readdir(dir)) {
-        int fd = std::atoi(entry->d_name);
-        if (fd > 2 && fd != ::dirfd(dir))
-            ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
-    }
-    ::closedir(dir);
+    constexpr unsigned first_beyond_standard_streams = 3;
+    ::close_range(first_beyond_standard_streams, ~0u, CLOSE_RANGE_CLOEXEC);
 }
 
 // The child's exit status; a child ended by a signal gives 128 + its number, as a shell reports it.
