@@ -217,11 +217,12 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no 
         if (a.name == rt.settings.adapter)
             adapter = &a;
     if (!adapter) {
-        failed(driver_not_found, "Device driver file not found (" + upper(rt.settings.adapter) + ".BGI)");
+        failed(driver_not_found,
+               "Device driver file not found (no driver for the " + upper(rt.settings.adapter) + " adapter)");
         return;
     }
     if (!l.driver_registered) {
-        failed(driver_not_found, "Device driver file not found (EGAVGA.BGI)");
+        failed(driver_not_found, "Device driver file not found (the EGA/VGA driver is not registered)");
         return;
     }
     if (rt.display) {
