@@ -2,6 +2,7 @@
 // one style of message, "menu: ..." on standard error.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -15,6 +16,14 @@ enum class ExitStatus : int {
     script_exhausted = 3,  // headless: the program asks for input the script does not have
     ended = 69,            // Esc, the exit cell, the window's close button, a failed start
     io_error = 74,         // the data file not read or written; the answer to --help not written
+};
+
+// How a display asks for the end of the program: it never ends it itself
+// (the program would go while one of the display's own methods runs). The
+// next input service carries the request out.
+struct EndRequest {
+    ExitStatus status;
+    std::string message;  // none when empty
 };
 
 // "menu: " and the message, on a line of standard error.

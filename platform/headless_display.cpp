@@ -59,8 +59,10 @@ void HeadlessDisplay::serve(InputRequest request)
 
     take_steps(request);
 
-    if (next_ == steps_.size() && !mouse_unseen_ && runtime().input.keys.empty())
+    if (next_ == steps_.size() && !mouse_unseen_ && runtime().input.keys.empty()) {
         exhausted("input script exhausted");
+        return;
+    }
     check_stall();
     // The reading that follows this request sees the pointer as it is now.
     if (request == InputRequest::mouse_reading)
@@ -153,7 +155,7 @@ void HeadlessDisplay::check_stall()
 
 void HeadlessDisplay::exhausted(const char* why)
 {
-    end_program(ExitStatus::script_exhausted, why);
+    runtime().input.end_request = EndRequest{ExitStatus::script_exhausted, why};
 }
 
 std::unique_ptr<Display> make_headless_display(const Settings& settings)

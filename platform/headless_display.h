@@ -14,9 +14,9 @@
 // - `snap` and `view` wait for a request with the keyboard queue empty, the
 //   last mouse step seen, and graphics open (a screen to show).
 // - A request with the script done, the keyboard queue empty and the last
-//   mouse step seen ends the run with status 3. So does a long run of
-//   requests in which the program leaves queued keys unread while the
-//   script can go no further.
+//   mouse step seen asks for the end of the run with status 3, which the
+//   input service carries out. So does a long run of requests in which the
+//   program leaves queued keys unread while the script can go no further.
 #pragma once
 
 #include <filesystem>
@@ -53,7 +53,7 @@ private:
     Outcome take(const script::Step& step, InputRequest request);
     void write_snapshot_step(const script::Snapshot& snap);
     void check_stall();
-    [[noreturn]] void exhausted(const char* why);
+    void exhausted(const char* why);
 
     std::vector<script::Step> steps_;
     std::filesystem::path script_dir_;

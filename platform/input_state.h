@@ -5,7 +5,9 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 
+#include "platform/ending.h"
 #include "platform/geometry.h"
 
 namespace platform {
@@ -81,9 +83,9 @@ struct KeyQueue {
 struct Input {
     PointerInput pointer;
     KeyQueue keys;
-    // The window's close button: the next input service ends the program,
-    // outside the display that saw it.
-    bool close_requested = false;
+    // The window's close button, or the end of the input script: the next
+    // input service ends the program, outside the display that saw it.
+    std::optional<EndRequest> end_request;
 };
 
 }  // namespace platform

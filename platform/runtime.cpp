@@ -30,8 +30,8 @@ void take_input(InputRequest request)
     Runtime& r = runtime();
     if (r.display)
         r.display->serve(request);
-    if (r.input.close_requested)
-        end_program(ExitStatus::ended);
+    if (const auto& end = r.input.end_request)
+        end_program(end->status, end->message);
 }
 
 }  // namespace platform

@@ -44,8 +44,8 @@ struct Runtime {
 Runtime& runtime();
 
 // Every input service, before it reads runtime().input: the display takes
-// in the host's events (or the script's steps). A close request from the
-// window ends the program here, outside the display that saw it.
+// in the host's events (or the script's steps). A display's request to end
+// the program is carried out here, outside the display.
 void take_input(InputRequest request);
 
 // The runtime's start-up, before the program's own code: answers --help and

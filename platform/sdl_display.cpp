@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ending.h"
 #include "platform/palette.h"
 #include "platform/runtime.h"
 #include "platform/sdl_keys.h"
@@ -300,7 +301,7 @@ void SdlDisplay::restart_pacing(Clock::time_point now)
 void SdlDisplay::wait_for_key()
 {
     const Input& input = runtime().input;
-    while (input.keys.empty() && !input.close_requested)
+    while (input.keys.empty() && !input.end_request)
         wait_events(Clock::now() + key_wait_slice, true);
 }
 
@@ -359,7 +360,7 @@ bool SdlDisplay::handle(const SDL_Event& e)
 // Closing the window ends the program as Esc does, at the next input service.
 bool SdlDisplay::request_close()
 {
-    runtime().input.close_requested = true;
+    runtime().input.end_request = EndRequest{ExitStatus::ended, ""};
     return true;
 }
 

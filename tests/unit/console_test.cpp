@@ -95,21 +95,35 @@ TEST(ConsoleWithoutDisplayDeathTest, GetchWithNoKeyEndsLikeAnExhaustedScript)
 using ConsoleDeathTest = Console;
 
 // The window's close button as a display takes it in: a request, which the
-// input service acts on once the display has returned.
-TEST_F(ConsoleDeathTest, ACloseRequestEndsTheProgramWithStatus69AtTheInputService)
+// input service carries out once the display has returned.
+const EndRequest window_closed{ExitStatus::ended, ""};
+
+TEST_F(ConsoleDeathTest, AnEndRequestEndsTheProgramAtTheInputService)
 {
-    display.on_serve = [](InputRequest) { runtime().input.close_requested = true; };
-    keys().push_ordinary('k');
-    EXPECT_EXIT(kbhit(), testing::ExitedWithCode(69), "^$");
-    keys() = {};
-    EXPECT_EXIT(getch(), testing::ExitedWithCode(69), "^$");
+    struct Case {
+        EndRequest request;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {window_closed, 69, "^$"},
+        {{ExitStatus::script_exhausted, "input script exhausted"}, 3, "^menu: input script exhausted\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        display.on_serve = [&](InputRequest) { runtime().input.end_request = c.request; };
+        keys().push_ordinary('k');
+        EXPECT_EXIT(kbhit(), testing::ExitedWithCode(c.status), c.error);
+        keys() = {};
+        EXPECT_EXIT(getch(), testing::ExitedWithCode(c.status), c.error);
+    }
 }
 
-TEST_F(ConsoleDeathTest, ACloseRequestWaitsThroughADelayForTheNextInputService)
+TEST_F(ConsoleDeathTest, AnEndRequestWaitsThroughADelayForTheNextInputService)
 {
-    display.on_sleep = [](int) { runtime().input.close_requested = true; };
+    display.on_sleep = [](int) { runtime().input.end_request = window_closed; };
     delay(200);
-    EXPECT_TRUE(runtime().input.close_requested);
+    EXPECT_TRUE(runtime().input.end_request);
     EXPECT_EXIT(kbhit(), testing::ExitedWithCode(69), "^$");
 }
 

@@ -44,6 +44,14 @@ protected:
         EXPECT_TRUE(parsed.errors.empty()) << text;
         return HeadlessDisplay(std::move(parsed.steps), dir.path());
     }
+    // The display of this script as the runtime's, for the input services.
+    HeadlessDisplay& installed(std::string_view text) const
+    {
+        auto display = std::make_unique<HeadlessDisplay>(display_of(text));
+        HeadlessDisplay& d = *display;
+        runtime().display = std::move(display);
+        return d;
+    }
     // A 4 x 2 screen: pixel (1, 0) colour 10, the rest 0, shown on background 3.
     static void small_screen()
     {
@@ -303,36 +311,46 @@ TEST_F(Headless, SleepAndToneReturnAtOnceAndTakeNoStep)
     EXPECT_TRUE(keys().empty());
 }
 
+TEST_F(Headless, TheDisplayOnlyAsksForTheEnd)
+{
+    auto d = display_of("");
+    d.serve(mr);
+    const auto& end = runtime().input.end_request;
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, ExitStatus::script_exhausted);
+    EXPECT_EQ(end->message, "input script exhausted");
+}
+
 using HeadlessDeathTest = Headless;
 
 TEST_F(HeadlessDeathTest, NoScriptEndsTheRunAtTheFirstRequest)
 {
-    auto d = display_of("");
-    EXPECT_EXIT(d.serve(mr), testing::ExitedWithCode(3), "^menu: input script exhausted\n$");
+    installed("");
+    EXPECT_EXIT(take_input(mr), testing::ExitedWithCode(3), "^menu: input script exhausted\n$");
 }
 
 TEST_F(HeadlessDeathTest, RunEndsOnceTheLastMouseStepHasBeenSeen)
 {
-    auto d = display_of("move 1 1\n");
+    installed("move 1 1\n");
     EXPECT_EXIT(
         {
-            d.serve(mr);
+            take_input(mr);
             std::fputs("after the reading\n", stderr);
-            d.serve(kt);
+            take_input(kt);
         },
         testing::ExitedWithCode(3), "after the reading\nmenu: input script exhausted");
 }
 
 TEST_F(HeadlessDeathTest, RunEndsOnlyWhenTheQueuedKeysHaveBeenRead)
 {
-    auto d = display_of("type a\n");
+    installed("type a\n");
     EXPECT_EXIT(
         {
-            d.serve(kt);
-            d.serve(kt);
+            take_input(kt);
+            take_input(kt);
             std::fputs("key still queued\n", stderr);
             runtime().input.keys.pop();
-            d.serve(kt);
+            take_input(kt);
         },
         testing::ExitedWithCode(3), "key still queued\nmenu: input script exhausted");
 }
@@ -340,19 +358,18 @@ TEST_F(HeadlessDeathTest, RunEndsOnlyWhenTheQueuedKeysHaveBeenRead)
 TEST_F(HeadlessDeathTest, RunEndsRightAfterTheLastSnapshot)
 {
     small_screen();
-    auto d = display_of("snap last.txt\n");
-    d.open({4, 2});
-    EXPECT_EXIT(d.serve(kt), testing::ExitedWithCode(3), "input script exhausted");
+    installed("snap last.txt\n").open({4, 2});
+    EXPECT_EXIT(take_input(kt), testing::ExitedWithCode(3), "input script exhausted");
     EXPECT_TRUE(exists("last.txt"));
 }
 
 TEST_F(HeadlessDeathTest, ProgramThatNeverReadsItsKeysIsEndedToo)
 {
-    auto d = display_of("type a\n");
+    installed("type a\n");
     EXPECT_EXIT(
         {
             for (long i = 0; i < HeadlessDisplay::stalled_request_limit + 10; ++i)
-                d.serve(mr);
+                take_input(mr);
         },
         testing::ExitedWithCode(3), "input script exhausted: the program leaves keys unread");
 }

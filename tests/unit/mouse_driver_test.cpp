@@ -209,10 +209,12 @@ TEST_F(MouseDriverTest, ReadingAsksTheDisplayFirstAndFollowsItsPointer)
 
 using MouseDriverDeathTest = MouseDriverTest;
 
-TEST_F(MouseDriverDeathTest, ACloseRequestEndsTheProgramWithStatus69AtTheReading)
+TEST_F(MouseDriverDeathTest, AnEndRequestEndsTheProgramAtTheReading)
 {
     test_support::FakeDisplay& d = test_support::install_fake_display();
-    d.on_serve = [](InputRequest) { runtime().input.close_requested = true; };
+    d.on_serve = [](InputRequest) {
+        runtime().input.end_request = platform::EndRequest{platform::ExitStatus::ended, ""};
+    };
     EXPECT_EXIT(call(3), testing::ExitedWithCode(69), "^$");
     EXPECT_EXIT(call(5), testing::ExitedWithCode(69), "^$");
 }

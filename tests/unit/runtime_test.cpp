@@ -94,7 +94,7 @@ TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
     int86(0x33, &r, &r);
     rt.input.keys.push_ordinary('x');
     rt.input.pointer.press(platform::left_button);
-    rt.input.close_requested = true;
+    rt.input.end_request = platform::EndRequest{platform::ExitStatus::ended, ""};
     static const unsigned char block[8] = {};
     ASSERT_NE(far_register(block, sizeof block), 0);
     rt.far_heap.in_use = 10;
@@ -115,7 +115,7 @@ TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
     EXPECT_FALSE(rt.picture.overlay.visible);
     EXPECT_TRUE(rt.input.keys.empty());
     EXPECT_EQ(rt.input.pointer.held, 0u);
-    EXPECT_FALSE(rt.input.close_requested);
+    EXPECT_FALSE(rt.input.end_request);
     EXPECT_FALSE(rt.graphics.driver_registered);
     EXPECT_EQ(graphresult(), 0);
     EXPECT_EQ(rt.graphics.set.colour, 15);

@@ -295,7 +295,8 @@ TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
 TEST_F(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
 {
     window_test::request_close(window);
-    EXPECT_TRUE(poll_until([] { return runtime().input.close_requested; }));
+    EXPECT_TRUE(poll_until([] { return runtime().input.end_request.has_value(); }));
+    EXPECT_EQ(runtime().input.end_request->status, ExitStatus::ended);
     EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "the display itself ends nothing";
 }
 
