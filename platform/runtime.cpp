@@ -19,12 +19,6 @@ void Runtime::reset(Settings given)
     settings = std::move(given);
 }
 
-Runtime& runtime()
-{
-    static Runtime r;
-    return r;
-}
-
 void take_input(InputRequest request)
 {
     Runtime& r = runtime();

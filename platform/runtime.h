@@ -41,7 +41,12 @@ struct Runtime {
     void reset(Settings given = {});
 };
 
-Runtime& runtime();
+// Inline, since the services reach their part through it many times a poll.
+inline Runtime& runtime()
+{
+    static Runtime r;
+    return r;
+}
 
 // Every input service, before it reads runtime().input: the display takes
 // in the host's events (or the script's steps). A display's request to end

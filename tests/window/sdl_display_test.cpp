@@ -59,7 +59,6 @@ protected:
         Settings s;
         s.display = DisplayKind::window;
         s.scale = scale;
-        s.poll_rate = 21700;
         runtime().display = make_display(s);
         display = runtime().display.get();
         runtime().picture.screen = std::make_unique<gfx::Screen>(vga);
