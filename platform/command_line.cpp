@@ -67,7 +67,7 @@ constexpr char help_text[] =
 
 constexpr char version_text[] = MENU_COMMAND " " MENU_VERSION "\n";
 
-[[noreturn]] void print_and_exit(std::string_view text)
+[[noreturn]] void print_and_end(std::string_view text)
 {
     bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (std::fflush(stdout) != 0 || !written)
@@ -84,9 +84,9 @@ void answer_help_or_version(int argc, char** argv)
         if (arg == "--")
             return;
         if (arg == "--help")
-            print_and_exit(help_text);
+            print_and_end(help_text);
         if (arg == "--version")
-            print_and_exit(version_text);
+            print_and_end(version_text);
     }
 }
 
