@@ -2,7 +2,8 @@
 // comes from. One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and
 // headless (input script, virtual time). Backends only translate host events
 // (or script steps) into runtime().input, and show runtime().picture; they
-// never draw into the screen.
+// never draw into the screen, and never end the program themselves: they
+// ask for it in runtime().input.end_request.
 #pragma once
 
 #include <optional>
@@ -58,7 +59,7 @@ public:
     // Called by every input service (through take_input) before it reads
     // runtime().input: takes in the host's events (or the script's steps),
     // shows the picture when it changed and a refresh is due, and paces polls.
-    // For key_read it may wait until a key arrives or a close is requested.
+    // For key_read it may wait until a key arrives or an end is requested.
     virtual void serve(InputRequest request) = 0;
 
     // delay: waits ms milliseconds while the picture keeps being shown
