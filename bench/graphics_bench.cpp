@@ -2,10 +2,14 @@
 // a 640 x 480 screen with no display.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <iterator>
 #include <vector>
 
+#include "colors/colors.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
+#include "shell/menu.h"
 
 namespace {
 
@@ -90,6 +94,31 @@ void BM_BitmapText(benchmark::State& state)
         outtextxy(539, 469, "<F1> for help");
 }
 BENCHMARK(BM_BitmapText);
+
+// The whole menu screen of the example menu (examples/menu.dat). Goal:
+// within 3 times one clearviewport.
+void BM_PaintScreen(benchmark::State& state)
+{
+    open_graphics();
+    X__MAX = getmaxx();
+    Y__MAX = getmaxy();
+    WIDTH = X__MAX / 8;
+    HEIGHT = Y__MAX / 8;
+    COLORBG = 7;
+    COLORFL = 1;
+    COLORFG = 15;
+    const char* labels[] = {"Files", "Disk", "Date", "Uptime", "Memory", "Kernel",
+                            "User", "Procs", "Who", "Mounts", "Shell"};
+    for (auto& box : BOXES)
+        box.TEXT[0] = '\0';
+    for (std::size_t i = 0; i < std::size(labels); ++i)
+        std::snprintf(BOXES[i].TEXT, sizeof BOXES[i].TEXT, "%s", labels[i]);
+    std::snprintf(BOXES[29].TEXT, sizeof BOXES[29].TEXT, "Exit");
+    std::snprintf(BOXES[29].PATH, sizeof BOXES[29].PATH, "Everyday commands");
+    for (auto _ : state)
+        PAINTSCREEN();
+}
+BENCHMARK(BM_PaintScreen);
 
 // The flash of a chosen cell: save it and put it back inverted.
 void BM_InvertCell(benchmark::State& state)

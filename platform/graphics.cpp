@@ -105,16 +105,14 @@ std::string upper(std::string_view s)
     return u;
 }
 
-void write_pixels(const std::vector<Point>& pixels)
+// Writes one span of a line or rectangle in the drawing colour and write mode.
+void write_span(Rect span)
 {
-    gfx::Screen& s = *screen();
     const DrawingSettings& set = lib().set;
-    for (Point p : pixels) {
-        if (set.exclusive_or)
-            s.xor_at(p, set.colour);
-        else
-            s.set(p, set.colour);
-    }
+    if (set.exclusive_or)
+        screen()->xor_fill(span, set.colour);
+    else
+        screen()->fill(span, set.colour);
 }
 
 // Where text of this box size starts, relative to the point, by the justification.
@@ -338,13 +336,13 @@ void setwritemode(int mode)
 void line(int x1, int y1, int x2, int y2)
 {
     if (screen())
-        write_pixels(gfx::line_pixels({x1, y1}, {x2, y2}, lib().set.line));
+        gfx::for_each_line_span({x1, y1}, {x2, y2}, lib().set.line, write_span);
 }
 
 void rectangle(int left, int top, int right, int bottom)
 {
     if (screen())
-        write_pixels(gfx::rectangle_pixels(Rect::from_corners({left, top}, {right, bottom}), lib().set.line));
+        gfx::for_each_rectangle_span(Rect::from_corners({left, top}, {right, bottom}), lib().set.line, write_span);
 }
 
 void settextstyle(int font, int /*direction: text is always horizontal*/, int charsize)

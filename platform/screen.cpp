@@ -34,14 +34,6 @@ void Screen::set(Point p, int colour)
     ++generation_;
 }
 
-void Screen::xor_at(Point p, int colour)
-{
-    if (!bounds().contains(p))
-        return;
-    pixels_[offset(size_, p)] ^= planes(colour);
-    ++generation_;
-}
-
 void Screen::fill(Rect r, int colour)
 {
     const Rect c = r.intersected(bounds());
@@ -50,6 +42,20 @@ void Screen::fill(Rect r, int colour)
     for (int y = c.top; y <= c.bottom; ++y) {
         auto row = pixels_.begin() + y * size_.width;
         std::fill(row + c.left, row + c.right + 1, planes(colour));
+    }
+    ++generation_;
+}
+
+void Screen::xor_fill(Rect r, int colour)
+{
+    const Rect c = r.intersected(bounds());
+    if (c.empty())
+        return;
+    const std::uint8_t bits = planes(colour);
+    for (int y = c.top; y <= c.bottom; ++y) {
+        auto row = pixels_.begin() + y * size_.width;
+        for (auto p = row + c.left; p != row + c.right + 1; ++p)
+            *p ^= bits;
     }
     ++generation_;
 }

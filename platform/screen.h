@@ -20,10 +20,10 @@ public:
     std::uint8_t at(Point p) const;
     // Writes the low four bits of colour at p; nothing outside the screen.
     void set(Point p, int colour);
-    // Exclusive-or of the low four bits of colour into p; nothing outside the screen.
-    void xor_at(Point p, int colour);
     // Every pixel of r that lies on the screen takes the colour.
     void fill(Rect r, int colour);
+    // Exclusive-or of the low four bits of colour into every pixel of r that lies on the screen.
+    void xor_fill(Rect r, int colour);
 
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 

@@ -54,22 +54,25 @@ TEST(Screen, OutsideReadsZeroAndWritesNothing)
         SCOPED_TRACE(::testing::Message() << "(" << p.x << ", " << p.y << ")");
         EXPECT_EQ(s.at(p), 0);
         s.set(p, 4);
-        s.xor_at(p, 4);
+        s.xor_fill({p.x, p.y, p.x, p.y}, 4);
     }
     EXPECT_EQ(rows(s), before);
     EXPECT_EQ(s.generation(), generation);
 }
 
-TEST(Screen, XorTwiceRestores)
+TEST(Screen, XorFillTwiceRestoresAndClips)
 {
-    Screen s({2, 1});
+    Screen s({3, 2});
     s.set({0, 0}, 5);
-    s.xor_at({0, 0}, 3);
-    s.xor_at({1, 0}, 0x13);  // low bits 3
-    EXPECT_EQ(rows(s), (std::vector<std::string>{"63"}));
-    s.xor_at({0, 0}, 3);
-    s.xor_at({1, 0}, 3);
-    EXPECT_EQ(rows(s), (std::vector<std::string>{"50"}));
+    s.xor_fill({0, 0, 0, 0}, 3);
+    s.xor_fill({1, 0, 9, 0}, 0x13);  // low bits 3, clipped at the right edge
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"633", "000"}));
+    s.xor_fill({0, 0, 0, 0}, 3);
+    s.xor_fill({1, 0, 9, 0}, 3);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"500", "000"}));
+    s.xor_fill({0, 0, 2, 0}, 3);
+    s.xor_fill({0, 0, 2, 0}, 3);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"500", "000"}));
 }
 
 TEST(Screen, FillIncludesBothCorners)
@@ -119,7 +122,7 @@ TEST(Screen, GenerationGrowsWithEveryChangeOnly)
     s.set({1, 1}, 3);
     EXPECT_GT(s.generation(), g);
     g = s.generation();
-    s.xor_at({1, 1}, 3);
+    s.xor_fill({1, 1, 1, 1}, 3);
     EXPECT_GT(s.generation(), g);
     g = s.generation();
     s.fill({0, 0, 1, 1}, 4);
