@@ -5,15 +5,21 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/ending.h"
 #include "platform/palette.h"
+#include "platform/picture_scaler.h"
 #include "platform/runtime.h"
 #include "platform/sdl_keys.h"
 #include "platform/square_wave.h"
 #include "platform/window_layout.h"
+#include "platform/x11_session.h"
 
 namespace platform {
 namespace {
@@ -28,16 +34,9 @@ constexpr auto pace_slice = 20ms;          // polls this far ahead of their budg
 constexpr auto pace_lag = 50ms;            // polls further behind start a new budget
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
 constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
-constexpr auto closing_hold = 50ms;        // the last picture stays this long before the window hides
-
-constexpr std::array<std::uint32_t, 16> argb_palette = [] {
-    std::array<std::uint32_t, 16> out{};
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto& c = gfx::standard_palette[i];
-        out[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
-    }
-    return out;
-}();
+// The pixel format that pictures are made in when the window's own is not
+// one of 32 bits; they are then converted into it.
+constexpr Uint32 staging_format = SDL_PIXELFORMAT_ARGB8888;
 
 unsigned button_bit(Uint8 sdl_button)
 {
@@ -53,6 +52,24 @@ int whole_ms(Clock::duration d)
 {
     auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
     return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1000));
+}
+
+// The display that SDL tries to open, for a message that says which.
+std::string display_tried()
+{
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
+        return std::string("the SDL video driver \"") + driver + "\"";
+    if (const char* x = std::getenv("DISPLAY"); x && *x)
+        return std::string("the X display \"") + x + "\"";
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+        return std::string("the Wayland display \"") + wayland + "\"";
+    return "a display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+std::string cannot_open(std::string_view reason)
+{
+    return "cannot open " + display_tried() + " (" + std::string(reason) +
+           "); MENU_DISPLAY=headless runs without a display";
 }
 
 // SDL falls back to drivers that show nothing (offscreen, dummy) when no
@@ -92,14 +109,17 @@ public:
 
 private:
     std::optional<std::string> create_window(gfx::Size size);
-    int window_scale(gfx::Size size) const;
-    void fit_texture(gfx::Size size);
+    gfx::Size window_size(gfx::Size screen);
+    Scaling scaling() const;
+    int held_scale(gfx::Size area, gfx::Size screen);
+    void show_as_window(gfx::Size screen);
+    void show_full_screen();
+    void switch_screen_if_asked();
     bool take_events();
     bool handle(const SDL_Event& e);
     bool request_close();
     bool window_event(const SDL_WindowEvent& e);
     bool key_down(const SDL_KeyboardEvent& e);
-    void toggle_fullscreen();
     bool text_input(const SDL_TextInputEvent& e);
     bool mouse_motion(const SDL_MouseMotionEvent& e);
     bool mouse_button(const SDL_MouseButtonEvent& e);
@@ -112,26 +132,43 @@ private:
     Clock::duration until_present_due(Clock::time_point now) const;
     void present_if_due();
     void present();
+    void send_rows(SDL_Surface* surface, const std::vector<std::uint8_t>& shown, int first, int last,
+                   std::vector<SDL_Rect>& sent);
+    gfx::Rect picture_place(gfx::Size window) const;
     gfx::Point screen_point_at(float x, float y) const;
 
+    static void connection_lost(const std::string& display);
+    static SdlDisplay* current_;  // the display whose connection is watched
+
     bool fullscreen_;
-    int scale_;
+    bool fullscreen_wanted_ = false;  // Alt+Enter's wish, carried out once the events are in
+    bool covering_ = false;           // full screen made by covering the display, without a window manager
+    ScaleSetting scale_;
+    bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    gfx::Size texture_size_{};
+    bool lost_ = false;  // the connection to the display has ended: SDL is not called again
     bool open_ = false;
+    gfx::Size screen_size_{};  // of the picture on show
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
     Clock::time_point last_present_{};
     Clock::time_point last_pump_{};
 
-    // What the picture on show was made of; anything else is a change to show.
+    // What the window holds: the surface it was drawn on, the picture's place
+    // there and how it is scaled, and the colour numbers shown.
+    SDL_Surface* surface_ = nullptr;
+    gfx::Size surface_size_{};
+    gfx::Rect place_{};
+    PictureScaler scaler_;
+    PixelPalette palette_{};
+    std::vector<std::uint8_t> staging_;  // for a window surface not of 32 bits
+    std::vector<std::uint8_t> shown_;
     std::uint64_t shown_generation_ = 0;
     int shown_background_ = -1;
     std::uint64_t shown_overlay_ = 0;
-    bool stale_ = true;  // the window needs drawing again (shown, resized, exposed)
+    bool redraw_ = true;  // draw the whole window again (shown, resized, switched)
+    bool resend_ = false; // send the whole window again (exposed)
 
     PollCounter polls_;
     Clock::time_point pace_start_{};
@@ -142,34 +179,49 @@ private:
     SquareWave speaker_;
 };
 
+SdlDisplay* SdlDisplay::current_ = nullptr;
+
 SdlDisplay::~SdlDisplay()
 {
-    if (!window_)
+    if (current_ == this)
+        current_ = nullptr;
+    // A lost connection is not spoken to again: the process is ending.
+    if (!window_ || lost_)
         return;
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The server went away: the program ends at the next input service, as
+// when the window is closed, with a message that names the display.
+void SdlDisplay::connection_lost(const std::string& display)
+{
+    if (current_ == nullptr)
+        return;
+    current_->lost_ = true;
+    current_->open_ = false;
+    runtime().input.end_request =
+        EndRequest{ExitStatus::ended, "lost the display \"" + display + "\": its X server ended"};
+}
+
 std::optional<std::string> SdlDisplay::open(gfx::Size size)
 {
+    if (lost_)
+        return cannot_open("the connection was lost");
     if (!window_) {
         if (auto error = create_window(size))
             return error;
     } else {
-        if (size != texture_size_) {
-            int n = window_scale(size);
-            SDL_SetWindowSize(window_, size.width * n, size.height * n);
-        }
+        if (size != screen_size_ && !fullscreen_)
+            show_as_window(size);
         SDL_ShowWindow(window_);
     }
-    fit_texture(size);
+    screen_size_ = size;
     // Back from a command: the user goes on at once, without clicking the window first.
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
     open_ = true;
-    stale_ = true;
+    redraw_ = true;
     restart_pacing(Clock::now());
     return std::nullopt;
 }
@@ -177,76 +229,150 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
 std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own surface, drawn by us: no 3-D driver, its threads and its memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     prefer_visible_video_drivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return std::string(SDL_GetError());
+        return cannot_open(SDL_GetError());
 
-    int n = window_scale(size);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width * n, size.height * n, flags);
-    if (window_)
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
+    // Made hidden, so that it is mapped once, already in its place.
+    const gfx::Size windowed = window_size(size);
+    window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed.width,
+                               windowed.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window_) {
         std::string error = SDL_GetError();
-        if (window_)
-            SDL_DestroyWindow(window_);
-        window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return error;
+        return cannot_open(error);
     }
+    current_ = this;
+    x11::on_connection_lost(window_, connection_lost);
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         frame_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    screen_size_ = size;
+    if (fullscreen_)
+        show_full_screen();
+    fullscreen_wanted_ = fullscreen_;
+    SDL_ShowWindow(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return std::nullopt;
 }
 
-// MENU_SCALE, or the largest scale at which the window fits the desktop.
-int SdlDisplay::window_scale(gfx::Size size) const
+// The largest whole number at which the screen fits in the area, held to
+// MENU_SCALE's; a MENU_SCALE larger than fits is noted once.
+int SdlDisplay::held_scale(gfx::Size area, gfx::Size screen)
 {
-    if (scale_ > 0)
-        return scale_;
-    SDL_Rect usable{};
-    int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
-        return 1;
-    return fitting_scale({usable.w, usable.h}, size);
+    const int fits = fitting_scale(area, screen);
+    if (scale_.times == 0)
+        return fits;
+    if (scale_.times > fits && !scale_noted_) {
+        scale_noted_ = true;
+        report("MENU_SCALE=" + std::to_string(scale_.times) + " is larger than fits on the screen (" +
+               std::to_string(area.width) + " x " + std::to_string(area.height) + "): scale " +
+               std::to_string(fits) + " is used");
+    }
+    return std::min(scale_.times, fits);
 }
 
-void SdlDisplay::fit_texture(gfx::Size size)
+// A window of its own size: MENU_SCALE's, or the largest that fits the desktop.
+gfx::Size SdlDisplay::window_size(gfx::Size screen)
 {
-    if (texture_ && size == texture_size_)
+    SDL_Rect usable{0, 0, screen.width, screen.height};
+    SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+    const gfx::Size area{usable.w, usable.h};
+    if (scale_.fit) {
+        const gfx::Size fitting = fitting_size(area, screen);
+        return fitting.width > 0 ? fitting : screen;
+    }
+    const int n = held_scale(area, screen);
+    return {screen.width * n, screen.height * n};
+}
+
+// In a window, a resized window shows the picture at the largest scale that
+// fits it; full screen, at MENU_SCALE (held to what fits), or fitted.
+Scaling SdlDisplay::scaling() const
+{
+    if (scale_.fit || (fullscreen_ && scale_.times == 0))
+        return {.fit = true};
+    if (fullscreen_)
+        return {.fit = false, .most = scale_.times};
+    return {};
+}
+
+gfx::Rect SdlDisplay::picture_place(gfx::Size window) const
+{
+    return picture_rect(window, screen_size_, scaling());
+}
+
+void SdlDisplay::show_as_window(gfx::Size screen)
+{
+    const gfx::Size size = window_size(screen);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    if (covering_) {
+        // Without a window manager nothing else gives the window its place back.
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        covering_ = false;
+    }
+}
+
+// With a window manager, it is asked for full screen; without one, the
+// window itself is made to cover the display.
+void SdlDisplay::show_full_screen()
+{
+    if (x11::window_manager_running(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
-    if (texture_)
-        SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 size.width, size.height);
-    texture_size_ = size;
+    }
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0)
+        return;
+    covering_ = true;
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+}
+
+// Alt+Enter switches once the events that came with it are in: switches
+// asked for faster than the host makes them are merged into one, or none.
+void SdlDisplay::switch_screen_if_asked()
+{
+    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_)
+        return;
+    fullscreen_ = fullscreen_wanted_;
+    if (fullscreen_) {
+        show_full_screen();
+    } else {
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            SDL_SetWindowFullscreen(window_, 0);
+        show_as_window(screen_size_);
+    }
+    redraw_ = true;
 }
 
 void SdlDisplay::close()
 {
     if (!open_)
         return;
-    // The last picture (the chosen cell's flash) is shown before the window goes.
+    // The last picture (the chosen cell's flash) is shown at once and stays
+    // for one refresh before the window goes.
     if (changed()) {
-        while (changed())
-            wait_events(Clock::now() + until_present_due(Clock::now()), false);
-        wait_events(Clock::now() + closing_hold, false);
+        present();
+        wait_events(Clock::now() + frame_, false);
     }
-    SDL_HideWindow(window_);
+    if (!lost_)
+        SDL_HideWindow(window_);
     open_ = false;
 }
 
 void SdlDisplay::serve(InputRequest request)
 {
     polls_.count(request);
+    if (lost_)
+        return;
     if (request == InputRequest::key_read) {
         wait_for_key();
         return;
@@ -310,6 +436,12 @@ void SdlDisplay::wait_for_key()
 bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
 {
     for (;;) {
+        if (lost_) {
+            // Nothing to take in any more: the next input service ends the program.
+            if (!until_input)
+                std::this_thread::sleep_until(until);
+            return until_input;
+        }
         present_if_due();
         auto now = Clock::now();
         if (now >= until)
@@ -334,9 +466,10 @@ bool SdlDisplay::take_events()
     last_pump_ = Clock::now();
     bool input = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0)
+    while (!lost_ && SDL_PollEvent(&e) != 0)
         input = handle(e) || input;
-    return input;
+    switch_screen_if_asked();
+    return input || lost_;
 }
 
 // One host event into the runtime's input; true for input.
@@ -369,8 +502,8 @@ bool SdlDisplay::window_event(const SDL_WindowEvent& e)
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: return request_close();
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: stale_ = true; return false;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; return false;
+    case SDL_WINDOWEVENT_EXPOSED: resend_ = true; return false;
     default: return false;
     }
 }
@@ -380,7 +513,7 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
     const auto& k = e.keysym;
     if (is_fullscreen_toggle(k.sym, k.mod)) {
         if (!e.repeat)
-            toggle_fullscreen();
+            fullscreen_wanted_ = !fullscreen_wanted_;
         return false;
     }
     auto key = dos_key_of(k.sym, k.scancode, k.mod);
@@ -392,19 +525,6 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
     else
         keys.push_ordinary(key->code);
     return true;
-}
-
-void SdlDisplay::toggle_fullscreen()
-{
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // Back in a window, the window takes its own size again: without a
-    // window manager nothing else would give it back.
-    if (!fullscreen_ && texture_size_.width > 0) {
-        int n = window_scale(texture_size_);
-        SDL_SetWindowSize(window_, texture_size_.width * n, texture_size_.height * n);
-    }
-    stale_ = true;
 }
 
 bool SdlDisplay::text_input(const SDL_TextInputEvent& e)
@@ -457,16 +577,15 @@ gfx::Point SdlDisplay::screen_point_at(float x, float y) const
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    auto picture = picture_rect({w, h}, texture_size_);
-    return screen_point({static_cast<int>(x), static_cast<int>(y)}, picture, texture_size_);
+    return screen_point({static_cast<int>(x), static_cast<int>(y)}, picture_place({w, h}), screen_size_);
 }
 
 bool SdlDisplay::changed() const
 {
     const Picture& picture = runtime().picture;
-    if (!open_ || !picture.screen)
+    if (!open_ || lost_ || !picture.screen)
         return false;
-    return stale_ || picture.screen->generation() != shown_generation_ ||
+    return redraw_ || resend_ || picture.screen->generation() != shown_generation_ ||
            picture.background != shown_background_ || picture.overlay.generation != shown_overlay_;
 }
 
@@ -482,38 +601,95 @@ void SdlDisplay::present_if_due()
         present();
 }
 
+// Converts source rows first..last into the window surface and notes the
+// window rows they reached for sending.
+void SdlDisplay::send_rows(SDL_Surface* surface, const std::vector<std::uint8_t>& shown, int first, int last,
+                           std::vector<SDL_Rect>& sent)
+{
+    const auto [top, bottom] = scaler_.rows_reached(first, last);
+    const int pitch = place_.width() * 4;  // of the staging pixels
+    const bool direct = surface->format->BytesPerPixel == 4;
+    std::uint8_t* origin = direct ? static_cast<std::uint8_t*>(surface->pixels) + place_.top * surface->pitch +
+                                        place_.left * 4
+                                  : staging_.data();
+    scaler_.convert(shown, palette_, first, last, origin, direct ? surface->pitch : pitch);
+    SDL_Rect rows{place_.left, place_.top + top, place_.width(), bottom - top + 1};
+    if (!direct)
+        SDL_ConvertPixels(rows.w, rows.h, staging_format, staging_.data() + top * pitch, pitch,
+                          surface->format->format,
+                          static_cast<std::uint8_t*>(surface->pixels) + rows.y * surface->pitch +
+                              rows.x * surface->format->BytesPerPixel,
+                          surface->pitch);
+    if (!sent.empty() && sent.back().y + sent.back().h >= rows.y) {
+        SDL_Rect& previous = sent.back();
+        previous.h = std::max(previous.y + previous.h, rows.y + rows.h) - previous.y;
+    } else {
+        sent.push_back(rows);
+    }
+}
+
+// Shows the picture: only the rows that changed since the last present are
+// converted and sent, unless the whole window must be drawn again.
 void SdlDisplay::present()
 {
     const Picture& picture = runtime().picture;
     const gfx::Screen& screen = *picture.screen;
-    fit_texture(screen.size());
-    auto shown = shown_pixels(screen, picture.background, picture.overlay, true);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (texture_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        const int width = screen.size().width;
-        for (int y = 0; y < screen.size().height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-            for (int x = 0; x < width; ++x)
-                row[x] = argb_palette[shown[y * width + x] & 15];
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || lost_)
+        return;
+    std::vector<std::uint8_t> shown = shown_pixels(screen, picture.background, picture.overlay, true);
+    const gfx::Size size = screen.size();
+    if (surface != surface_ || gfx::Size{surface->w, surface->h} != surface_size_ || size != screen_size_ ||
+        shown.size() != shown_.size())
+        redraw_ = true;
+    if (redraw_) {
+        surface_ = surface;
+        surface_size_ = {surface->w, surface->h};
+        screen_size_ = size;
+        place_ = picture_place(surface_size_);
+        scaler_ = PictureScaler(size, {place_.width(), place_.height()});
+        const bool direct = surface->format->BytesPerPixel == 4;
+        SDL_PixelFormat* format = direct ? surface->format : SDL_AllocFormat(staging_format);
+        for (std::size_t i = 0; i < palette_.size(); ++i) {
+            const auto& c = gfx::standard_palette[i];
+            palette_[i] = SDL_MapRGB(format, c.r, c.g, c.b);
         }
-        SDL_UnlockTexture(texture_);
+        if (!direct)
+            SDL_FreeFormat(format);
+        staging_.assign(direct ? 0 : static_cast<std::size_t>(place_.width()) * 4 * place_.height(), 0);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    auto place = picture_rect({w, h}, screen.size());
-    SDL_Rect target{place.left, place.top, place.width(), place.height()};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    std::vector<SDL_Rect> sent;
+    const auto row = [&](const std::vector<std::uint8_t>& pixels, int y) {
+        return pixels.data() + static_cast<std::size_t>(y) * size.width;
+    };
+    if (!place_.empty()) {
+        for (int y = 0; y < size.height;) {
+            if (!redraw_ && std::memcmp(row(shown, y), row(shown_, y), static_cast<std::size_t>(size.width)) == 0) {
+                ++y;
+                continue;
+            }
+            int last = y;
+            while (last + 1 < size.height &&
+                   (redraw_ || std::memcmp(row(shown, last + 1), row(shown_, last + 1),
+                                           static_cast<std::size_t>(size.width)) != 0))
+                ++last;
+            send_rows(surface, shown, y, last, sent);
+            y = last + 1;
+        }
+    }
+    if (redraw_ || resend_)
+        SDL_UpdateWindowSurface(window_);
+    else if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
 
     last_present_ = Clock::now();
+    shown_ = std::move(shown);
     shown_generation_ = screen.generation();
     shown_background_ = picture.background;
     shown_overlay_ = picture.overlay.generation;
-    stale_ = false;
+    redraw_ = false;
+    resend_ = false;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The SDL2 display: a window, or the whole desktop, showing the screen at a
-// whole-number scale, with the host's keyboard, mouse, touch and sound.
+// The SDL2 display: a window, or the whole display, showing the screen in
+// the window's own surface (no 3-D driver) at a whole-number scale or fitted,
+// with the host's keyboard, mouse, touch and sound.
 #pragma once
 
 #include <memory>

@@ -42,6 +42,23 @@ long whole_number(const char* name, std::string_view value, long least, long mos
     return n;
 }
 
+// MENU_SCALE's whole number. However large, it is one: the display holds
+// it to what fits, so a number beyond an int's range counts as the largest int.
+int scale_times(std::string_view value)
+{
+    constexpr const char* accepted = "a whole number of at least 1, or fit";
+    bool digits_only = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digits_only)
+        reject("MENU_SCALE", value, accepted);
+    int n = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<int>::max();
+    if (n < 1)
+        reject("MENU_SCALE", value, accepted);
+    return n;
+}
+
 }  // namespace
 
 Settings load_settings()
@@ -86,10 +103,12 @@ Settings load_settings()
     if (auto v = value_of("MENU_POLL_RATE"))
         s.poll_rate = whole_number("MENU_POLL_RATE", *v, 0, std::numeric_limits<long>::max(),
                                    "a whole number of polls per second (0 or more)");
-    if (auto v = value_of("MENU_SCALE"))
-        s.scale = static_cast<int>(whole_number("MENU_SCALE", *v, 1,
-                                                std::numeric_limits<int>::max(),
-                                                "a whole number of at least 1"));
+    if (auto v = value_of("MENU_SCALE")) {
+        if (*v == "fit")
+            s.scale.fit = true;
+        else
+            s.scale.times = scale_times(*v);
+    }
     if (auto v = value_of("MENU_FAR_HEAP"))
         s.far_heap = whole_number("MENU_FAR_HEAP", *v, 0, std::numeric_limits<long>::max(),
                                   "a whole number of bytes (0 or more)");

@@ -17,6 +17,13 @@ inline constexpr long window_poll_rate = 21700;
 
 using DriveRoots = std::array<std::string, drive_count>;
 
+// MENU_SCALE: how large the picture is shown. Unset, a window takes the
+// largest whole number that fits the desktop, and full screen takes fit.
+struct ScaleSetting {
+    bool fit = false;  // as large as fits, proportions kept
+    int times = 0;     // a whole number; 0 when unset or fit
+};
+
 struct Settings {
     DisplayKind display = DisplayKind::window;  // MENU_DISPLAY
     std::string script;                         // MENU_SCRIPT; empty: none
@@ -30,7 +37,7 @@ struct Settings {
         return roots;
     }();
     long poll_rate = window_poll_rate;          // MENU_POLL_RATE; headless: 0 unless set
-    int scale = 0;                              // MENU_SCALE; 0: the largest that fits
+    ScaleSetting scale{};                       // MENU_SCALE
     long far_heap = -1;                         // MENU_FAR_HEAP: bytes farmalloc may hand out; -1 unlimited
 };
 

@@ -24,20 +24,25 @@ int fitting_scale(gfx::Size area, gfx::Size screen)
     return std::max(1, std::min(area.width / screen.width, area.height / screen.height));
 }
 
-gfx::Rect picture_rect(gfx::Size area, gfx::Size screen)
+gfx::Size fitting_size(gfx::Size area, gfx::Size screen)
+{
+    if (screen.width <= 0 || screen.height <= 0 || area.width <= 0 || area.height <= 0)
+        return {};
+    // The tighter side fills the area.
+    long long by_width = static_cast<long long>(screen.height) * area.width / screen.width;
+    if (by_width <= area.height)
+        return {area.width, static_cast<int>(by_width)};
+    return {static_cast<int>(static_cast<long long>(screen.width) * area.height / screen.height), area.height};
+}
+
+gfx::Rect picture_rect(gfx::Size area, gfx::Size screen, Scaling scaling)
 {
     gfx::Size shown{};
-    if (area.width >= screen.width && area.height >= screen.height) {
-        int n = fitting_scale(area, screen);
+    if (!scaling.fit && area.width >= screen.width && area.height >= screen.height) {
+        int n = std::min(fitting_scale(area, screen), std::max(scaling.most, 1));
         shown = {screen.width * n, screen.height * n};
-    } else if (screen.width > 0 && screen.height > 0) {
-        // Too small for the screen itself: scale down, the tighter side filling the area.
-        long long by_width = static_cast<long long>(screen.height) * area.width / screen.width;
-        if (by_width <= area.height)
-            shown = {area.width, static_cast<int>(by_width)};
-        else
-            shown = {static_cast<int>(static_cast<long long>(screen.width) * area.height / screen.height),
-                     area.height};
+    } else {
+        shown = fitting_size(area, screen);
     }
     int left = (area.width - shown.width) / 2;
     int top = (area.height - shown.height) / 2;

@@ -1,20 +1,32 @@
-// Where a window shows the screen: the largest whole-number scale that fits,
-// centred, so that pixels stay square and sharp; and the way back from a
-// place in the window to a screen pixel.
+// Where a window shows the screen: at a whole-number scale, so that pixels
+// stay square and sharp, or as large as fits (`fit`), centred either way;
+// and the way back from a place in the window to a screen pixel.
 #pragma once
+
+#include <limits>
 
 #include "platform/geometry.h"
 
 namespace platform {
 
+// How the picture is sized in its area: by the largest whole number that
+// fits, at most `most`; or with `fit`, as large as fits with the screen's
+// proportions kept.
+struct Scaling {
+    bool fit = false;
+    int most = std::numeric_limits<int>::max();
+};
+
 // The largest whole number n for which the screen n times over fits in the
 // area; at least 1.
 int fitting_scale(gfx::Size area, gfx::Size screen);
 
-// The screen's place in an area of this size: at the largest whole-number
-// scale that fits, centred. An area smaller than the screen gets the screen
-// scaled down to fit, its proportions kept.
-gfx::Rect picture_rect(gfx::Size area, gfx::Size screen);
+// The largest size with the screen's proportions that fits in the area.
+gfx::Size fitting_size(gfx::Size area, gfx::Size screen);
+
+// The screen's place in an area of this size, centred. An area smaller than
+// the screen gets the screen scaled down to fit, its proportions kept.
+gfx::Rect picture_rect(gfx::Size area, gfx::Size screen, Scaling scaling = {});
 
 // The screen pixel that shows at point p of the area, for a picture placed
 // at `picture`. Points beside the picture give pixels beyond the screen's

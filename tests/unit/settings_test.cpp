@@ -58,7 +58,8 @@ TEST_F(SettingsTest, NothingSetGivesTheDefaults)
     for (int d = 0; d < 26; ++d)
         EXPECT_EQ(s.drive_roots[d], d == 2 ? "/" : "") << "drive " << char('A' + d);
     EXPECT_EQ(s.poll_rate, 21700);
-    EXPECT_EQ(s.scale, 0);
+    EXPECT_FALSE(s.scale.fit);
+    EXPECT_EQ(s.scale.times, 0);
     EXPECT_EQ(s.far_heap, -1);
 }
 
@@ -100,9 +101,18 @@ TEST_F(SettingsTest, ValuesOfTheirFormAreTaken)
          }},
         {{{"MENU_DRIVE_C", ""}}, [](auto& s) { EXPECT_EQ(s.drive_roots[2], "/"); }},
         {{{"MENU_DRIVE_Z", "rel"}}, [](auto& s) { EXPECT_EQ(s.drive_roots[25], "rel"); }},
-        {{{"MENU_SCALE", "1"}}, [](auto& s) { EXPECT_EQ(s.scale, 1); }},
-        {{{"MENU_SCALE", "3"}}, [](auto& s) { EXPECT_EQ(s.scale, 3); }},
-        {{{"MENU_SCALE", "007"}}, [](auto& s) { EXPECT_EQ(s.scale, 7); }},
+        {{{"MENU_SCALE", "1"}}, [](auto& s) { EXPECT_EQ(s.scale.times, 1); }},
+        {{{"MENU_SCALE", "3"}}, [](auto& s) { EXPECT_EQ(s.scale.times, 3); }},
+        {{{"MENU_SCALE", "007"}}, [](auto& s) { EXPECT_EQ(s.scale.times, 7); }},
+        // Held to what fits when the window opens: however large, no overflow.
+        {{{"MENU_SCALE", "2147483647"}}, [](auto& s) { EXPECT_EQ(s.scale.times, 2147483647); }},
+        {{{"MENU_SCALE", "3000000000"}}, [](auto& s) { EXPECT_EQ(s.scale.times, 2147483647); }},
+        {{{"MENU_SCALE", "99999999999999999999999"}}, [](auto& s) { EXPECT_EQ(s.scale.times, 2147483647); }},
+        {{{"MENU_SCALE", "fit"}},
+         [](auto& s) {
+             EXPECT_TRUE(s.scale.fit);
+             EXPECT_EQ(s.scale.times, 0);
+         }},
         {{{"MENU_FAR_HEAP", "0"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 0); }},
         {{{"MENU_FAR_HEAP", "4096"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 4096); }},
     };
@@ -143,13 +153,15 @@ TEST_F(SettingsTest, AValueNotOfItsFormEndsWithStatus2NamingIt)
         {"MENU_MOUSE", "yes", "one of 1, 0"},
         {"MENU_MOUSE", "2", "one of 1, 0"},
         {"MENU_MOUSE", "01", "one of 1, 0"},
-        {"MENU_SCALE", "0", "a whole number of at least 1"},
-        {"MENU_SCALE", "-2", "a whole number of at least 1"},
-        {"MENU_SCALE", "+2", "a whole number of at least 1"},
-        {"MENU_SCALE", "2x", "a whole number of at least 1"},
-        {"MENU_SCALE", " 2", "a whole number of at least 1"},
-        {"MENU_SCALE", "1.5", "a whole number of at least 1"},
-        {"MENU_SCALE", "3000000000", "a whole number of at least 1"},
+        {"MENU_SCALE", "0", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "000", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "-2", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "+2", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "2x", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", " 2", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "1.5", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "Fit", "a whole number of at least 1, or fit"},
+        {"MENU_SCALE", "fit ", "a whole number of at least 1, or fit"},
         {"MENU_POLL_RATE", "-1", "a whole number of polls per second (0 or more)"},
         {"MENU_POLL_RATE", "fast", "a whole number of polls per second (0 or more)"},
         {"MENU_POLL_RATE", "99999999999999999999", "a whole number of polls per second (0 or more)"},

@@ -44,10 +44,15 @@ SDL_Window* sdl_window()
     return nullptr;
 }
 
+// Whether the window covers the whole display, as full screen does with or
+// without a window manager.
 bool full_screen()
 {
-    constexpr Uint32 desktop = SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return (SDL_GetWindowFlags(sdl_window()) & desktop) == desktop;
+    SDL_Rect display{}, window{};
+    SDL_GetDisplayBounds(0, &display);
+    SDL_GetWindowPosition(sdl_window(), &window.x, &window.y);
+    SDL_GetWindowSize(sdl_window(), &window.w, &window.h);
+    return window.x == display.x && window.y == display.y && window.w == display.w && window.h == display.h;
 }
 
 class Window : public testing::Test {
@@ -58,7 +63,7 @@ protected:
             GTEST_SKIP() << xvfb.problem();
         Settings s;
         s.display = DisplayKind::window;
-        s.scale = scale;
+        s.scale.times = scale;
         runtime().display = make_display(s);
         display = runtime().display.get();
         runtime().picture.screen = std::make_unique<gfx::Screen>(vga);

@@ -1,0 +1,86 @@
+#include "platform/x11_session.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace platform::x11 {
+namespace {
+
+Display* display_of(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+// The window that a property of `owner` names, or None.
+Window window_property(Display* d, Window owner, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(d, owner, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window*>(data);
+    if (data)
+        XFree(data);
+    return named;
+}
+
+// Errors of a request that may name a window that is gone.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+void (*lost_handler)(const std::string&) = nullptr;
+bool lost_once = false;
+
+int quiet_io_error(Display*) { return 0; }
+
+void connection_ended(Display* d, void*)
+{
+    if (lost_once || lost_handler == nullptr)
+        return;
+    lost_once = true;
+    lost_handler(DisplayString(d));
+}
+
+}  // namespace
+
+bool window_manager_running(SDL_Window* window)
+{
+    Display* d = display_of(window);
+    if (d == nullptr)
+        return false;
+    // A running manager names its own check window, which names itself;
+    // one that was killed leaves the root's property naming a window that is gone.
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = window_property(d, DefaultRootWindow(d), check);
+    if (named == None)
+        return false;
+    XSync(d, False);
+    auto previous = XSetErrorHandler(ignore_error);
+    const Window self = window_property(d, named, check);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return self == named;
+}
+
+void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display))
+{
+    Display* d = display_of(window);
+    if (d == nullptr)
+        return;
+    lost_handler = lost;
+    lost_once = false;
+    // The handler Xlib calls first only reports; the exit handler would end
+    // the program, and instead hands the loss to the display.
+    XSetIOErrorHandler(quiet_io_error);
+    XSetIOErrorExitHandler(d, connection_ended, nullptr);
+}
+
+}  // namespace platform::x11
