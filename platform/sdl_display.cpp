@@ -657,7 +657,15 @@ void SdlDisplay::present()
         if (!direct)
             SDL_FreeFormat(format);
         staging_.assign(direct ? 0 : static_cast<std::size_t>(place_.width()) * 4 * place_.height(), 0);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        // The bars beside the picture are black; the picture's own pixels are all converted below.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[] = {{0, 0, surface->w, place_.top},
+                                 {0, place_.bottom + 1, surface->w, surface->h - place_.bottom - 1},
+                                 {0, place_.top, place_.left, place_.height()},
+                                 {place_.right + 1, place_.top, surface->w - place_.right - 1, place_.height()}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0)
+                SDL_FillRect(surface, &bar, black);
     }
     std::vector<SDL_Rect> sent;
     const auto row = [&](const std::vector<std::uint8_t>& pixels, int y) {

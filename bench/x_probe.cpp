@@ -1,0 +1,143 @@
+// Times a program's window on an X server, for the benchmark scripts:
+//   x_probe first-frame RRGGBB PROGRAM [ARG...]
+//       starts PROGRAM and prints the milliseconds from its start until its
+//       first window is mapped, and until that window's pixel (5, 5) shows
+//       RRGGBB ("-": do not wait for a colour); then ends it
+//   x_probe release-to-launch TRACE X Y
+//       presses the left button at (X, Y) on the screen, releases it, and
+//       prints the milliseconds from the release until TRACE (a menu's
+//       MENU_TRACE) gets its next "spawn " line
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto give_up = 10s;
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int fail(const char* message)
+{
+    std::fprintf(stderr, "x_probe: %s\n", message);
+    return 1;
+}
+
+unsigned long pixel_at(Display* d, Window w, int x, int y)
+{
+    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return ~0ul;
+    unsigned long rgb = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return rgb;
+}
+
+// Errors of a GetImage on a window that is not viewable yet.
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+int first_frame(Display* d, const char* colour, char** program)
+{
+    XSetErrorHandler(ignore_error);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, True);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program[0], nullptr, nullptr, program, environ) != 0)
+        return fail("cannot start the program");
+    Window mapped = None;
+    double mapped_ms = -1;
+    while (mapped == None && Clock::now() - start < give_up) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify && mapped == None) {
+                mapped = e.xmap.window;
+                mapped_ms = ms_since(start);
+            }
+        }
+        if (mapped == None)
+            std::this_thread::sleep_for(100us);
+    }
+    double painted_ms = -1;
+    if (mapped != None && std::string(colour) != "-") {
+        const unsigned long want = std::strtoul(colour, nullptr, 16);
+        while (Clock::now() - start < give_up) {
+            if (pixel_at(d, mapped, 5, 5) == want) {
+                painted_ms = ms_since(start);
+                break;
+            }
+            std::this_thread::sleep_for(100us);
+        }
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (mapped == None)
+        return fail("no window was mapped");
+    std::printf("mapped %.2f painted %.2f\n", mapped_ms, painted_ms);
+    return 0;
+}
+
+std::size_t spawn_lines(const std::string& trace)
+{
+    std::ifstream in(trace);
+    std::size_t n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.rfind("spawn wait ", 0) == 0 || line.rfind("spawn overlay ", 0) == 0;
+    return n;
+}
+
+int release_to_launch(Display* d, const std::string& trace, int x, int y)
+{
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(200ms);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(300ms);
+    const std::size_t before = spawn_lines(trace);
+    const Clock::time_point start = Clock::now();
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    while (spawn_lines(trace) == before) {
+        if (Clock::now() - start > give_up)
+            return fail("no command was started");
+        std::this_thread::sleep_for(100us);
+    }
+    std::printf("%.2f\n", ms_since(start));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return fail("cannot open the display");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "first-frame" && argc > 3)
+        return first_frame(d, argv[2], argv + 3);
+    if (mode == "release-to-launch" && argc == 5)
+        return release_to_launch(d, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    return fail("usage: x_probe first-frame RRGGBB PROGRAM [ARG...] | release-to-launch TRACE X Y");
+}
