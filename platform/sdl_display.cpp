@@ -34,6 +34,7 @@ constexpr auto pace_slice = 20ms;          // polls this far ahead of their budg
 constexpr auto pace_lag = 50ms;            // polls further behind start a new budget
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
 constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
+constexpr auto switch_settle = 100ms;      // a switch to or from full screen is given this long to take effect
 // The pixel format that pictures are made in when the window's own is not
 // one of 32 bits; they are then converted into it.
 constexpr Uint32 staging_format = SDL_PIXELFORMAT_ARGB8888;
@@ -143,6 +144,7 @@ private:
     bool fullscreen_;
     bool fullscreen_wanted_ = false;  // Alt+Enter's wish, carried out once the events are in
     bool covering_ = false;           // full screen made by covering the display, without a window manager
+    Clock::time_point switched_{};    // when the last switch was made
     ScaleSetting scale_;
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
@@ -271,7 +273,7 @@ int SdlDisplay::held_scale(gfx::Size area, gfx::Size screen)
         return fits;
     if (scale_.times > fits && !scale_noted_) {
         scale_noted_ = true;
-        report("MENU_SCALE=" + std::to_string(scale_.times) + " is larger than fits on the screen (" +
+        report("MENU_SCALE is larger than fits on the screen (" +
                std::to_string(area.width) + " x " + std::to_string(area.height) + "): scale " +
                std::to_string(fits) + " is used");
     }
@@ -336,12 +338,14 @@ void SdlDisplay::show_full_screen()
     SDL_RaiseWindow(window_);
 }
 
-// Alt+Enter switches once the events that came with it are in: switches
-// asked for faster than the host makes them are merged into one, or none.
+// Alt+Enter switches once the events that came with it are in, and once the
+// last switch has had time to take effect: switches asked for faster than
+// the host makes them are merged into one, or none.
 void SdlDisplay::switch_screen_if_asked()
 {
-    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_)
+    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_ || Clock::now() - switched_ < switch_settle)
         return;
+    switched_ = Clock::now();
     fullscreen_ = fullscreen_wanted_;
     if (fullscreen_) {
         show_full_screen();
@@ -385,6 +389,7 @@ void SdlDisplay::serve(InputRequest request)
     auto now = Clock::now();
     if (now - last_pump_ >= pump_interval)
         take_events();
+    switch_screen_if_asked();
     present_if_due();
     pace(now);
 }
@@ -442,6 +447,7 @@ bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
                 std::this_thread::sleep_until(until);
             return until_input;
         }
+        switch_screen_if_asked();
         present_if_due();
         auto now = Clock::now();
         if (now >= until)
@@ -449,6 +455,8 @@ bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
         auto wait = until - now;
         if (changed())
             wait = std::min(wait, until_present_due(now));
+        if (fullscreen_wanted_ != fullscreen_)
+            wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
         SDL_Event e;
         int got = SDL_WaitEventTimeout(&e, whole_ms(wait));
         last_pump_ = Clock::now();

@@ -52,6 +52,8 @@ inline bool wait_until(const std::function<bool()>& done,
 // data file is dir_/menu.dat.
 class MenuWindowTest : public testing::Test {
 protected:
+    explicit MenuWindowTest(const std::string& screen = "1024x768x24") : xvfb_(screen) {}
+
     void SetUp() override
     {
         if (!xvfb_.running())
@@ -67,10 +69,13 @@ protected:
             close(stdin_);
     }
 
-    // Writes the data file, starts the menu in a window at scale 1 with its
-    // standard input from a pipe (stdin_ is the other end) and its output in
-    // dir/out, and waits until the menu is shown. The window's id, or 0.
-    unsigned long start_menu(const std::string& menu_dat)
+    // Writes the data file, starts the menu in a window at scale 1 (or with
+    // these settings instead) with its standard input from a pipe (stdin_ is
+    // the other end) and its output in dir/out, and waits until the menu is
+    // shown. The window's id, or 0.
+    unsigned long start_menu(const std::string& menu_dat,
+                             const std::vector<std::pair<std::string, std::string>>& given = {
+                                 {"MENU_DISPLAY", "window"}, {"MENU_SCALE", "1"}})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
         std::string out = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
@@ -95,8 +100,8 @@ protected:
                     settings.emplace_back(*e, std::string_view(*e).find('='));
             for (const std::string& name : settings)
                 unsetenv(name.c_str());
-            setenv("MENU_DISPLAY", "window", 1);
-            setenv("MENU_SCALE", "1", 1);
+            for (const auto& [name, value] : given)
+                setenv(name.c_str(), value.c_str(), 1);
             setenv("MENU_TRACE", trace_file.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
             execl(MENU_BINARY, MENU_BINARY, static_cast<char*>(nullptr));

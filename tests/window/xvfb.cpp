@@ -171,6 +171,64 @@ Xvfb::~Xvfb()
     stop(pid_);
 }
 
+void Xvfb::end(int signal)
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, signal);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+namespace {
+
+// Whether a window manager has claimed the screen: the root names its check window.
+bool window_manager_ready()
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ready = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                    1, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return ready;
+}
+
+}  // namespace
+
+WindowManager::WindowManager()
+{
+    if (on_path("openbox").empty()) {
+        problem_ = "openbox is not installed (Debian package openbox)";
+        return;
+    }
+    pid_ = start_command({"openbox", "--sm-disable"});
+    auto deadline = std::chrono::steady_clock::now() + xvfb_start_limit;
+    while (!window_manager_ready()) {
+        if (std::chrono::steady_clock::now() >= deadline || ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+            problem_ = "openbox did not start";
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    if (pid_ > 0)
+        stop(pid_);
+}
+
 pid_t start_command(const std::vector<std::string>& argv)
 {
     auto args = argv_of(argv);
@@ -248,6 +306,38 @@ std::uint32_t window_pixel(unsigned long window, int x, int y)
     }
     XCloseDisplay(d);
     return rgb;
+}
+
+std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count)
+{
+    std::vector<std::uint32_t> row;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return row;
+    if (XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(count), 1, AllPlanes, ZPixmap)) {
+        for (int i = 0; i < count; ++i)
+            row.push_back(static_cast<std::uint32_t>(XGetPixel(image, i, 0)) & 0xFFFFFFu);
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return row;
+}
+
+Geometry window_geometry(unsigned long window)
+{
+    Geometry g;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return g;
+    XWindowAttributes a{};
+    Window child = 0;
+    if (XGetWindowAttributes(d, window, &a) != 0) {
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &g.x, &g.y, &child);
+        g.width = a.width;
+        g.height = a.height;
+    }
+    XCloseDisplay(d);
+    return g;
 }
 
 void request_close(unsigned long window)

@@ -31,6 +31,9 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
 
     bool running() const { return pid_ > 0; }
+    // Ends the server at once with this signal, as when it is killed or its
+    // session ends; DISPLAY keeps naming it.
+    void end(int signal);
     const std::string& display() const { return display_; }  // ":N"
     const std::string& problem() const { return problem_; }  // why it is not running
 
@@ -41,6 +44,23 @@ private:
     // The environment variables changed while it runs; their old values come
     // back once the server has stopped.
     std::vector<test_support::ScopedEnv> environment_;
+};
+
+// openbox on the running server, ready once it has claimed the screen; it
+// ends with this object.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string problem_;
 };
 
 struct CommandResult {
@@ -65,6 +85,15 @@ unsigned long find_window(const std::string& title,
 
 // The window's pixel at (x, y) as 0xRRGGBB, read from the server.
 std::uint32_t window_pixel(unsigned long window, int x, int y);
+
+// The window's pixels of row y from x on, `count` of them, as 0xRRGGBB.
+std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count);
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;  // on the screen
+};
+// Where the window is on the screen, and its size.
+Geometry window_geometry(unsigned long window);
 
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
