@@ -45,6 +45,20 @@ const LayoutCase layout_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Window, Layout, testing::ValuesIn(layout_cases), test_support::CaseName());
 
+TEST(WindowLayout, FitTakesTheLargestSizeWithTheScreensProportions)
+{
+    EXPECT_EQ(picture_rect({1366, 768}, vga, {.fit = true}), (gfx::Rect{171, 0, 1194, 767}));
+    EXPECT_EQ(picture_rect({1280, 1024}, vga, {.fit = true}), (gfx::Rect{0, 32, 1279, 991}));
+    EXPECT_EQ(picture_rect({1000, 1000}, ega, {.fit = true}), (gfx::Rect{0, 227, 999, 772}));
+    EXPECT_EQ(fitting_size({0, 768}, vga), (gfx::Size{0, 0}));
+}
+
+TEST(WindowLayout, AWholeScaleIsHeldToItsMostAndToWhatFits)
+{
+    EXPECT_EQ(picture_rect({1920, 1080}, vga, {.fit = false, .most = 1}), (gfx::Rect{640, 300, 1279, 779}));
+    EXPECT_EQ(picture_rect({1920, 1080}, vga, {.fit = false, .most = 2147483647}), (gfx::Rect{320, 60, 1599, 1019}));
+}
+
 TEST(WindowLayout, FittingScaleIsTheLargestWholeNumberAndAtLeastOne)
 {
     EXPECT_EQ(fitting_scale({1024, 768}, vga), 1);

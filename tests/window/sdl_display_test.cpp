@@ -324,7 +324,7 @@ TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
         testing::ExitedWithCode(69), "");
 }
 
-TEST(WindowWithoutDisplayDeathTest, OpenGivesTheHostsMessage)
+TEST(WindowWithoutDisplayDeathTest, OpenSaysWhichDisplayWasTriedAndHowToRunWithoutOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -339,7 +339,8 @@ TEST(WindowWithoutDisplayDeathTest, OpenGivesTheHostsMessage)
             std::fprintf(stderr, "message: %s\n", error ? error->c_str() : "none");
             std::exit(error && !error->empty() ? 7 : 0);
         },
-        testing::ExitedWithCode(7), "message: .+");
+        testing::ExitedWithCode(7),
+        "message: cannot open the X display \":4095\" \\(.+\\); MENU_DISPLAY=headless runs without a display");
 }
 
 }  // namespace
