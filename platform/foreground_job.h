@@ -1,0 +1,20 @@
+// A command that the program waits for, run as a shell runs a job in the
+// foreground: in a process group of its own, which has the terminal while
+// the command runs when the program's group had it. Ctrl-C and Ctrl-\ are
+// the command's alone; a SIGTERM or SIGHUP sent to the program reaches the
+// command's whole group; when the terminal stops the command (Ctrl-Z), the
+// program's group stops with it, and both go on together.
+#pragma once
+
+namespace platform {
+
+struct JobEnd {
+    int status;         // as a shell reports it (128 + the signal that ended it); -1: errno says why it did not start
+    int ending_signal;  // the SIGTERM or SIGHUP that came meanwhile and was passed on; 0: none
+};
+
+// Starts program with argv (ending in a null pointer) and this process's
+// environment, and waits until it has ended.
+JobEnd run_in_foreground(const char* program, char* const argv[]);
+
+}  // namespace platform
