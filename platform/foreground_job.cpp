@@ -33,9 +33,11 @@ void pass_to_command(int signal)
     }
 }
 
-// How this process handles signals while a command runs; afterwards as
-// before. Signals that the program's caller ignores stay ignored, as a
-// shell leaves them.
+// How this process handles signals while a command runs, and afterwards as
+// before: Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are ignored, as they are the
+// command's; SIGCHLD is at its default; SIGTERM and SIGHUP are passed to
+// the command, unless the program's caller ignores them: they then stay
+// ignored, as a shell leaves them.
 class SignalsWhileWaiting {
 public:
     SignalsWhileWaiting()

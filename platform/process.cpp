@@ -93,12 +93,13 @@ int spawn_and_wait(Command& c)
 {
     std::vector<char*> argv = c.argv();
     JobEnd end = run_in_foreground(c.program.c_str(), argv.data());
-    int status = end.status < 0 ? failed() : end.status;
-    if (status >= 0)
-        trace("spawn status " + std::to_string(status));
+    if (end.status < 0)
+        failed();
+    else
+        trace("spawn status " + std::to_string(end.status));
     if (end.ending_signal != 0)
         end_by_signal(end.ending_signal);
-    return status;
+    return end.status;
 }
 
 int overlay(Command& c)
