@@ -2,7 +2,6 @@
 // a shell passes them on, and none of the platform's own.
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -43,13 +42,17 @@ TEST_F(DescriptorTest, AWaitingCommandHasWhatTheProgramWasGivenAndNothingMore)
     write_menu(menu_dat({{0, "y", "List", dir.path().string(), "sh list.sh"}}));
     RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n", .descriptors = {{5, dir / "five"}}});
     EXPECT_EQ(r.status, 69) << r.err;
+    // Lines as "lr-x------ 1 root root 64 Jan  1 00:00 5 -> /tmp/.../five".
     std::map<int, std::string> names;
     std::istringstream listing(read_file(dir / "fds"));
-    const std::regex entry(R"(.* (\d+) -> (.*))"), ls_own(R"(/proc/\d+/fd)");
     for (std::string line; std::getline(listing, line);) {
-        std::smatch m;
-        if (std::regex_match(line, m, entry) && !std::regex_match(m[2].str(), ls_own))
-            names[std::stoi(m[1])] = m[2];
+        auto arrow = line.find(" -> ");
+        if (arrow == std::string::npos)
+            continue;
+        std::string target = line.substr(arrow + 4);
+        bool ls_own = target.starts_with("/proc/") && target.ends_with("/fd");
+        if (!ls_own)
+            names[std::stoi(line.substr(line.rfind(' ', arrow - 1) + 1))] = target;
     }
     std::map<int, std::string> given{{0, (io() / "stdin").string()},
                                      {1, (dir / "fds").string()},
