@@ -16,6 +16,7 @@
 
 #include "platform/child_status.h"
 #include "platform/constants.h"
+#include "platform/exec_vector.h"
 
 extern char** environ;
 
@@ -47,31 +48,17 @@ private:
     int fd_;
 };
 
-// NAME=VALUE strings and the null-ended vector of pointers that exec takes.
-struct Strings {
-    std::vector<std::string> strings;
-
-    std::vector<char*> pointers()
-    {
-        std::vector<char*> v;
-        for (auto& s : strings)
-            v.push_back(s.data());
-        v.push_back(nullptr);
-        return v;
-    }
-};
-
 // This process's environment for the terminal: TERM its type, and no
 // LINES or COLUMNS, which would override the terminal's own size.
-Strings terminal_environment()
+std::vector<std::string> terminal_environment()
 {
-    Strings env;
+    std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry = *e;
         if (!entry.starts_with("TERM=") && !entry.starts_with("LINES=") && !entry.starts_with("COLUMNS="))
-            env.strings.emplace_back(entry);
+            env.emplace_back(entry);
     }
-    env.strings.push_back(std::string("TERM=") + text_terminal_type);
+    env.push_back(std::string("TERM=") + text_terminal_type);
     return env;
 }
 
@@ -127,9 +114,8 @@ std::unique_ptr<PtySession> PtySession::start(const std::string& program, const 
         return nullptr;
     Descriptor report_read(report_pipe[0]), report_write(report_pipe[1]);
 
-    Strings argv{arguments};
-    Strings env = terminal_environment();
-    std::vector<char*> argv_pointers = argv.pointers(), env_pointers = env.pointers();
+    std::vector<std::string> argv = arguments, env = terminal_environment();
+    const std::vector<char*> argv_pointers = exec_vector(argv), env_pointers = exec_vector(env);
 
     struct sigaction child_signal {};
     ::sigaction(SIGCHLD, nullptr, &child_signal);
