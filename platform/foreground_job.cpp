@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/child_status.h"
+
 extern char** environ;
 
 namespace platform {
@@ -173,14 +175,6 @@ bool stop_of_the_terminal(int signal)
     return signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
 }
 
-// The status as a shell reports it: 128 + the signal that ended the command.
-int status_of(int wait_status)
-{
-    if (WIFSIGNALED(wait_status))
-        return 128 + WTERMSIG(wait_status);
-    return WEXITSTATUS(wait_status);
-}
-
 }  // namespace
 
 JobEnd run_in_foreground(const char* program, char* const argv[])
@@ -227,7 +221,7 @@ JobEnd run_in_foreground(const char* program, char* const argv[])
         errno = wait_error;
         return {-1, signals.passed()};
     }
-    return {status_of(wait_status), signals.passed()};
+    return {status_of_wait(wait_status), signals.passed()};
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/drives.h"
 #include "platform/ending.h"
+#include "platform/exec_vector.h"
 #include "platform/foreground_job.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
@@ -22,15 +23,6 @@ namespace {
 struct Command {
     std::string program;
     std::vector<std::string> arguments;  // element 0 is the program's name
-
-    std::vector<char*> argv()
-    {
-        std::vector<char*> v;
-        for (auto& a : arguments)
-            v.push_back(a.data());
-        v.push_back(nullptr);
-        return v;
-    }
 };
 
 bool is_command_interpreter(std::string_view path)
@@ -91,7 +83,7 @@ int failed()
 
 int spawn_and_wait(Command& c)
 {
-    std::vector<char*> argv = c.argv();
+    std::vector<char*> argv = exec_vector(c.arguments);
     JobEnd end = run_in_foreground(c.program.c_str(), argv.data());
     if (end.status < 0)
         failed();
@@ -112,7 +104,7 @@ int overlay(Command& c)
     sigset_t unblocked, blocked;
     sigemptyset(&unblocked);
     ::sigprocmask(SIG_SETMASK, &unblocked, &blocked);
-    std::vector<char*> argv = c.argv();
+    std::vector<char*> argv = exec_vector(c.arguments);
     ::execv(c.program.c_str(), argv.data());
     int error = errno;
     ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
