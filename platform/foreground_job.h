@@ -9,8 +9,11 @@
 namespace platform {
 
 struct JobEnd {
-    int status;         // as a shell reports it (128 + the signal that ended it); -1: errno says why it did not start
-    int ending_signal;  // the SIGTERM or SIGHUP that came meanwhile and was passed on; 0: none
+    // As a shell reports it (128 + the signal that ended the command); -1:
+    // it did not start, or could not be waited for, and errno says why.
+    int status;
+    // The SIGTERM or SIGHUP that came meanwhile and was passed on; 0: none.
+    int ending_signal;
 };
 
 // Starts program with argv (ending in a null pointer) and this process's
