@@ -2,6 +2,7 @@
 // settings' defaults are in settings.h, the exit statuses in ending.h.
 #pragma once
 
+#include "platform/fonts.h"
 #include "platform/geometry.h"
 
 namespace platform {
@@ -10,6 +11,14 @@ namespace platform {
 // driver's ranges cover a VGA screen while no graphics screen is open.
 inline constexpr gfx::Size vga_screen{640, 480};
 inline constexpr gfx::Size ega_screen{640, 350};
+
+// The text screen: 80 x 25 character cells of the text font's 8 x 16
+// pixels, on a terminal that tells programs it is an xterm (TERM), since
+// libvterm answers as one.
+inline constexpr gfx::Size text_cells{80, 25};
+inline constexpr gfx::Size text_screen{text_cells.width * gfx::fonts::text::width,
+                                       text_cells.height * gfx::fonts::text::height};
+inline constexpr const char* text_terminal_type = "xterm";
 
 // Drives A to Z, numbered from 0; C is current at start.
 inline constexpr int drive_count = 26;

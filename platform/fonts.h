@@ -1,8 +1,10 @@
-// The glyphs of the two fonts. Their data is converted at build time from
-// font files of the host's packages (tools/): the 8 x 8 bitmap font from a
-// console font, the small stroked font from the Hershey simplex font.
+// The glyphs of the graphics library's two fonts and of the text screen.
+// Their data is converted at build time from font files of the host's
+// packages (tools/): the 8 x 8 bitmap font and the 8 x 16 text font from
+// console fonts, the small stroked font from the Hershey simplex font.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -63,5 +65,43 @@ inline std::span<const Point> strokes(unsigned char c)
 }
 
 }  // namespace stroked
+
+// The text screen's font: 8 x 16 pixels a character, every glyph of the
+// console font, found by the Unicode characters that its table gives them.
+// Row 0 is the top; bit 7 is the left column.
+namespace text {
+
+inline constexpr int width = 8;
+inline constexpr int height = 16;
+using Glyph = std::array<std::uint8_t, height>;
+
+struct Character {
+    char32_t code;
+    std::uint16_t glyph;  // into glyphs
+};
+
+extern const std::span<const Glyph> glyphs;
+extern const std::span<const Character> characters;  // in the order of their codes
+
+// Shown for a character that the font lacks.
+inline constexpr char32_t replacement = 0xFFFD;
+
+// The glyph of c, or null when the font has none.
+inline const Glyph* find_glyph(char32_t c)
+{
+    const auto at = std::lower_bound(characters.begin(), characters.end(), c,
+                                     [](const Character& e, char32_t code) { return e.code < code; });
+    return at != characters.end() && at->code == c ? &glyphs[at->glyph] : nullptr;
+}
+
+// The glyph that shows c: its own, or the replacement character's (which
+// the build makes sure the font has).
+inline const Glyph& glyph(char32_t c)
+{
+    const Glyph* g = find_glyph(c);
+    return g ? *g : *find_glyph(replacement);
+}
+
+}  // namespace text
 
 }  // namespace gfx::fonts

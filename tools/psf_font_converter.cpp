@@ -1,13 +1,16 @@
-// Build tool: turns an 8 x 8 console font (PSF version 1, gzipped or not)
-// into the bitmap font's C++ data.
+// Build tool: turns a console font (PSF version 1, gzipped or not) into C++
+// data: an 8 x 8 font into the bitmap font's printable ASCII glyphs, an
+// 8 x 16 font into the text screen's font, every glyph with the Unicode
+// characters of the font's table.
 //
-//   psf_font_converter FONT.psf[.gz] OUT.cpp
+//   psf_font_converter bitmap|text FONT.psf[.gz] OUT.cpp
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string_view>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,7 +20,8 @@
 
 namespace {
 
-using gfx::fonts::bitmap::cell;
+namespace bitmap = gfx::fonts::bitmap;
+namespace text = gfx::fonts::text;
 using gfx::fonts::first_char;
 using gfx::fonts::last_char;
 
@@ -86,26 +90,67 @@ int glyph_index(const Psf1& f, unsigned code)
     return glyph;
 }
 
-void write(const char* out_path, const char* font_path, const std::vector<std::uint8_t>& d, const Psf1& f)
+void require_height(const Psf1& f, int height)
 {
-    std::ostringstream out;  // all of it made before the file is written
-    out << "// Made at build time by psf_font_converter from " << font_path << ".\n"
-        << "#include \"platform/fonts.h\"\n\n"
-        << "namespace gfx::fonts::bitmap {\n\n"
-        << "const std::array<Glyph, char_count> glyphs = {{\n";
-    for (int c = first_char; c <= last_char; ++c) {
-        const std::size_t at = f.glyph_offset + static_cast<std::size_t>(glyph_index(f, static_cast<unsigned>(c)) * f.height);
-        out << "    {{";
-        for (int row = 0; row < cell; ++row) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02x", d[at + static_cast<std::size_t>(row)]);
-            out << (row ? ", " : "") << hex;
-        }
-        out << "}},  // " << c << "\n";
+    if (f.height != height)
+        throw std::runtime_error("the font is " + std::to_string(f.height) + " rows high, not " +
+                                 std::to_string(height));
+}
+
+// One glyph's rows as C++: "{{0x00, 0x18, ...}}".
+std::string glyph_rows(const std::vector<std::uint8_t>& d, const Psf1& f, int glyph)
+{
+    const std::size_t at = f.glyph_offset + static_cast<std::size_t>(glyph * f.height);
+    std::string rows = "{{";
+    for (int row = 0; row < f.height; ++row) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", d[at + static_cast<std::size_t>(row)]);
+        rows += (row ? ", " : "") + std::string(hex);
     }
+    return rows + "}}";
+}
+
+std::string bitmap_source(const std::vector<std::uint8_t>& d, const Psf1& f)
+{
+    require_height(f, bitmap::cell);
+    std::ostringstream out;
+    out << "namespace gfx::fonts::bitmap {\n\n"
+        << "const std::array<Glyph, char_count> glyphs = {{\n";
+    for (int c = first_char; c <= last_char; ++c)
+        out << "    " << glyph_rows(d, f, glyph_index(f, static_cast<unsigned>(c))) << ",  // " << c << "\n";
     out << "}};\n\n}  // namespace gfx::fonts::bitmap\n";
+    return out.str();
+}
+
+std::string text_source(const std::vector<std::uint8_t>& d, const Psf1& f)
+{
+    require_height(f, text::height);
+    if (f.glyph_of_code.empty())
+        throw std::runtime_error("the font has no table of its characters");
+    for (int c = first_char; c <= last_char; ++c)
+        glyph_index(f, static_cast<unsigned>(c));
+    glyph_index(f, text::replacement);
+    std::ostringstream out;
+    out << "namespace gfx::fonts::text {\n\nnamespace {\n\n"
+        << "const Glyph glyph_data[] = {\n";
+    for (int g = 0; g < f.glyph_count; ++g)
+        out << "    " << glyph_rows(d, f, g) << ",\n";
+    out << "};\n\nconst Character character_data[] = {\n";
+    for (const auto& [code, glyph] : f.glyph_of_code)  // a map: in the order of the codes
+        out << "    {0x" << std::hex << code << std::dec << ", " << glyph << "},\n";
+    out << "};\n\n}  // namespace\n\n"
+        << "const std::span<const Glyph> glyphs{glyph_data};\n"
+        << "const std::span<const Character> characters{character_data};\n\n"
+        << "}  // namespace gfx::fonts::text\n";
+    return out.str();
+}
+
+void write(const char* out_path, const char* font_path, const std::string& source)
+{
     std::ofstream file(out_path);
-    file << out.str();
+    file << "// Made at build time by psf_font_converter from " << font_path << ".\n"
+         << "#include \"platform/fonts.h\"\n\n"
+         << source;
     if (!file)
         throw std::runtime_error(std::string("cannot write ") + out_path);
 }
@@ -114,19 +159,18 @@ void write(const char* out_path, const char* font_path, const std::vector<std::u
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: psf_font_converter FONT.psf[.gz] OUT.cpp\n");
+    const std::string_view kind = argc == 4 ? argv[1] : "";
+    if (kind != "bitmap" && kind != "text") {
+        std::fprintf(stderr, "usage: psf_font_converter bitmap|text FONT.psf[.gz] OUT.cpp\n");
         return 2;
     }
     try {
-        const auto data = read_all(argv[1]);
+        const auto data = read_all(argv[2]);
         const Psf1 font = parse(data);
-        if (font.height != cell)
-            throw std::runtime_error("the font is " + std::to_string(font.height) + " rows high, not " +
-                                     std::to_string(cell));
-        write(argv[2], argv[1], data, font);
+        // All of it made before the file is written.
+        write(argv[3], argv[2], kind == "bitmap" ? bitmap_source(data, font) : text_source(data, font));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "psf_font_converter: %s: %s\n", argv[1], e.what());
+        std::fprintf(stderr, "psf_font_converter: %s: %s\n", argv[2], e.what());
         return 1;
     }
     return 0;

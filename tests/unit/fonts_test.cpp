@@ -105,4 +105,59 @@ TEST(StrokedFont, GlyphsSitWhereTheirCharactersAre)
     EXPECT_GT(g.top, -stroked::cap_height) << "a small letter";
 }
 
+namespace text = gfx::fonts::text;
+
+// The rows of a glyph that hold ink, '#' for a row with ink and '.' without.
+std::string rows_with_ink(const text::Glyph& g)
+{
+    std::string rows;
+    for (std::uint8_t row : g)
+        rows += row ? '#' : '.';
+    return rows;
+}
+
+TEST(TextFont, HasEveryPrintableAsciiCharacterAndTheBlankIsEmpty)
+{
+    for (int c = gfx::fonts::first_char; c <= gfx::fonts::last_char; ++c) {
+        SCOPED_TRACE(name(c));
+        const text::Glyph* g = text::find_glyph(static_cast<char32_t>(c));
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(rows_with_ink(*g) == std::string(text::height, '.'), c == ' ');
+    }
+}
+
+TEST(TextFont, GlyphsSitWhereTheirCharactersAre)
+{
+    EXPECT_EQ(rows_with_ink(text::glyph('_')), ".............#..") << "the underscore low in the cell";
+    EXPECT_EQ(text::glyph('_')[13], 0xff) << "and across it";
+    text::Glyph full_block;
+    full_block.fill(0xff);
+    EXPECT_EQ(text::glyph(U'\u2588'), full_block) << "the full block fills the cell";
+    EXPECT_NE(text::glyph('A'), text::glyph('B'));
+    EXPECT_NE(text::glyph(U'\u00e9'), text::glyph('e')) << "Latin-1 letters have glyphs of their own";
+    EXPECT_NE(text::glyph(U'\u2500'), text::glyph(text::replacement)) << "so do the box-drawing lines";
+}
+
+TEST(TextFont, CharactersTheFontLacksShowTheReplacementCharacter)
+{
+    const text::Glyph* replacement = text::find_glyph(text::replacement);
+    ASSERT_NE(replacement, nullptr);
+    for (char32_t c : {U'\u4e2d', U'\U0001f600', char32_t{0}, char32_t{0x110000}}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_EQ(text::find_glyph(c), nullptr);
+        EXPECT_EQ(&text::glyph(c), replacement);
+    }
+}
+
+TEST(TextFont, ItsTableIsInTheOrderOfTheCodesAndNamesRealGlyphs)
+{
+    ASSERT_FALSE(text::characters.empty());
+    for (std::size_t i = 0; i < text::characters.size(); ++i) {
+        EXPECT_LT(text::characters[i].glyph, text::glyphs.size());
+        if (i > 0) {
+            EXPECT_LT(text::characters[i - 1].code, text::characters[i].code);
+        }
+    }
+}
+
 }  // namespace

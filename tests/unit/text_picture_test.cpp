@@ -1,0 +1,166 @@
+// The text screen's picture: cells drawn with the 8 x 16 font, exact pixels,
+// and the cursor; and the picture as a snapshot writes it.
+#include "platform/text_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/constants.h"
+#include "platform/fonts.h"
+#include "platform/snapshot.h"
+#include "tests/support/scratch.h"
+
+namespace platform {
+namespace {
+
+namespace font = gfx::fonts::text;
+
+// A cell's pixels as rows of hex digits, so a failure shows the whole cell.
+std::vector<std::string> cell_pixels(const gfx::Screen& screen, int row, int column)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < font::height; ++y) {
+        std::string line;
+        for (int x = 0; x < font::width; ++x)
+            line += "0123456789abcdef"[screen.at({column * font::width + x, row * font::height + y})];
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// What a cell with this glyph and these colours must look like, with the
+// rows from `bar` down (to the cell's bottom) in the foreground colour.
+std::vector<std::string> expected_cell(char32_t c, int foreground, int background, int bar = font::height)
+{
+    const font::Glyph& glyph = font::glyph(c);
+    std::vector<std::string> rows;
+    for (int y = 0; y < font::height; ++y) {
+        std::string line;
+        for (int x = 0; x < font::width; ++x)
+            line += "0123456789abcdef"[(y >= bar || (glyph[y] & (0x80 >> x))) ? foreground : background];
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+gfx::Screen picture_of(const TextTerminal& terminal)
+{
+    gfx::Screen screen(text_screen);
+    draw_text_screen(terminal, screen);
+    return screen;
+}
+
+TEST(TextPicture, IsSixHundredFortyByFourHundred)
+{
+    EXPECT_EQ(text_screen, (gfx::Size{640, 400}));
+}
+
+TEST(TextPicture, ABlankScreenIsBlackButForTheCursorAtTheTopLeft)
+{
+    TextTerminal terminal;
+    const gfx::Screen screen = picture_of(terminal);
+    EXPECT_EQ(cell_pixels(screen, 0, 0), expected_cell(U' ', 7, 0, text_cursor_top_row));
+    int lit = 0;
+    for (std::uint8_t p : screen.pixels())
+        lit += p != 0;
+    EXPECT_EQ(lit, font::width * (font::height - text_cursor_top_row)) << "nothing but the cursor";
+}
+
+TEST(TextPicture, CellsShowTheirGlyphsInTheirColours)
+{
+    TextTerminal terminal;
+    terminal.write("A\x1b[31;44mb\x1b[0m\xc3\xa9\x1b[25;80H\x1b[1;32mZ\x1b[?25l");
+    const gfx::Screen screen = picture_of(terminal);
+    EXPECT_EQ(cell_pixels(screen, 0, 0), expected_cell(U'A', 7, 0));
+    EXPECT_EQ(cell_pixels(screen, 0, 1), expected_cell(U'b', 4, 1));
+    EXPECT_EQ(cell_pixels(screen, 0, 2), expected_cell(U'\u00e9', 7, 0));
+    EXPECT_EQ(cell_pixels(screen, 0, 3), expected_cell(U' ', 7, 0));
+    EXPECT_EQ(cell_pixels(screen, 24, 79), expected_cell(U'Z', 10, 0)) << "the last cell, at the bottom right";
+    EXPECT_NE(cell_pixels(screen, 0, 0), cell_pixels(screen, 0, 3)) << "A has ink";
+}
+
+TEST(TextPicture, ACharacterTheFontLacksShowsTheReplacementGlyph)
+{
+    TextTerminal terminal;
+    terminal.write("\xe4\xb8\xad\x1b[?25l");
+    const gfx::Screen screen = picture_of(terminal);
+    EXPECT_EQ(cell_pixels(screen, 0, 0), expected_cell(font::replacement, 7, 0));
+}
+
+TEST(TextPicture, AnUnderlineCrossesTheCellWhereTheUnderscoreIs)
+{
+    const font::Glyph& underscore = font::glyph('_');
+    EXPECT_EQ(underscore[text_underline_row], 0xff);
+    TextTerminal terminal;
+    terminal.write("\x1b[4;33mo\x1b[?25l");
+    std::vector<std::string> expected = expected_cell(U'o', 6, 0);
+    expected[text_underline_row] = "66666666";
+    EXPECT_EQ(cell_pixels(picture_of(terminal), 0, 0), expected);
+}
+
+TEST(TextPicture, TheCursorBarTakesItsCellsForegroundColour)
+{
+    TextTerminal terminal;
+    terminal.write("\x1b[11;21H\x1b[32mhe\x1b[44mre\x1b[0m\x1b[2D");  // back onto the r
+    const gfx::Screen screen = picture_of(terminal);
+    EXPECT_EQ(cell_pixels(screen, 10, 22), expected_cell(U'r', 2, 1, text_cursor_top_row));
+    EXPECT_EQ(cell_pixels(screen, 10, 23), expected_cell(U'e', 2, 1)) << "only the cursor's cell";
+}
+
+TEST(TextPicture, AHiddenCursorIsNotDrawn)
+{
+    TextTerminal terminal;
+    terminal.write("\x1b[?25l");
+    const gfx::Screen hidden = picture_of(terminal);
+    for (std::uint8_t p : hidden.pixels())
+        ASSERT_EQ(p, 0);
+    terminal.write("\x1b[?25h");
+    EXPECT_EQ(cell_pixels(picture_of(terminal), 0, 0), expected_cell(U' ', 7, 0, text_cursor_top_row));
+}
+
+TEST(TextPicture, DrawingAgainReplacesTheWholePicture)
+{
+    TextTerminal terminal;
+    terminal.write("\x1b[41mfull\x1b[2J");
+    gfx::Screen screen(text_screen);
+    draw_text_screen(terminal, screen);
+    terminal.clear();
+    draw_text_screen(terminal, screen);
+    EXPECT_EQ(screen.pixels(), picture_of(TextTerminal{}).pixels());
+}
+
+TEST(TextPicture, IsWrittenAsASnapshotOfItsOwnSize)
+{
+    test_support::ScratchDir dir;
+    TextTerminal terminal;
+    terminal.write("\x1b[1;1H\x1b[97;41mX");
+    const gfx::Screen screen = picture_of(terminal);
+    const auto png = dir / "text.png";
+    const auto dump = dir / "text.txt";
+    ASSERT_EQ(write_snapshot(png, screen.size(), screen.pixels()), std::nullopt);
+    ASSERT_EQ(write_snapshot(dump, screen.size(), screen.pixels()), std::nullopt);
+
+    // The PNG header's width and height, big-endian after the signature and IHDR's length and name.
+    const std::string bytes = test_support::read_file(png);
+    ASSERT_GT(bytes.size(), 24u);
+    const auto number = [&](std::size_t at) {
+        unsigned n = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            n = n << 8 | static_cast<unsigned char>(bytes[i]);
+        return n;
+    };
+    EXPECT_EQ(number(16), 640u);
+    EXPECT_EQ(number(20), 400u);
+
+    const std::string text = test_support::read_file(dump);
+    EXPECT_EQ(text.size(), 400u * 641u);
+    const std::vector<std::string> x = expected_cell(U'X', 15, 4);
+    for (int y = 0; y < font::height; ++y)
+        EXPECT_EQ(text.substr(static_cast<std::size_t>(y) * 641, 8), x[y]) << "row " << y;
+}
+
+}  // namespace
+}  // namespace platform

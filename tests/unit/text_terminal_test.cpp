@@ -1,0 +1,319 @@
+// The text screen's terminal: bytes in, cells, colours and the cursor out,
+// and the terminal's answers to programs' queries.
+#include "platform/text_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "tests/support/scratch.h"
+
+namespace platform {
+
+void PrintTo(const TextCell& c, std::ostream* os)
+{
+    *os << "U+" << std::hex << static_cast<unsigned>(c.character) << std::dec << " fg "
+        << int{c.foreground} << " bg " << int{c.background} << (c.underline ? " underlined" : "");
+}
+
+void PrintTo(const TextCursor& c, std::ostream* os)
+{
+    *os << "(" << c.row << ", " << c.column << ")" << (c.visible ? "" : " hidden");
+}
+
+namespace {
+
+constexpr int rows = 25;
+constexpr int columns = 80;
+
+// A row's characters, with the blanks at its end left off; '?' for a
+// character beyond ASCII.
+std::string row_text(const TextTerminal& t, int row)
+{
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+        const char32_t c = t.cell(row, column).character;
+        text += c < 128 ? static_cast<char>(c) : '?';
+    }
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+std::string screen_text(const TextTerminal& t)
+{
+    std::string text;
+    for (int row = 0; row < rows; ++row)
+        text += row_text(t, row) + "\n";
+    return text;
+}
+
+bool is_blank(const TextTerminal& t)
+{
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (t.cell(row, column) != TextCell{})
+                return false;
+    return true;
+}
+
+TEST(TextTerminal, StartsBlankLightGreyOnBlackWithTheCursorHome)
+{
+    TextTerminal t;
+    EXPECT_TRUE(is_blank(t));
+    EXPECT_EQ(t.cell(0, 0), (TextCell{U' ', 7, 0, false}));
+    EXPECT_EQ(t.cursor(), (TextCursor{0, 0, true}));
+    EXPECT_EQ(t.take_output(), "");
+}
+
+TEST(TextTerminal, CellsOutsideTheScreenAreBlank)
+{
+    TextTerminal t;
+    t.write("\x1b[41mxxxx");
+    for (auto [row, column] : {std::pair{-1, 0}, {0, -1}, {rows, 0}, {0, columns}, {1000, 1000}}) {
+        SCOPED_TRACE(testing::Message() << row << ", " << column);
+        EXPECT_EQ(t.cell(row, column), TextCell{});
+    }
+}
+
+struct TextCase {
+    const char* name;
+    const char* bytes;
+    const char* screen;  // the rows down to the last that is not blank
+    TextCursor cursor;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Text : public testing::TestWithParam<TextCase> {};
+
+TEST_P(Text, ShowsWhatWasWritten)
+{
+    const TextCase& c = GetParam();
+    TextTerminal t;
+    t.write(c.bytes);
+    std::string screen = screen_text(t);
+    screen.erase(screen.find_last_not_of('\n') + 1);
+    EXPECT_EQ(screen, c.screen);
+    EXPECT_EQ(t.cursor(), c.cursor);
+}
+
+const std::string eighty(80, 'x');
+const std::string line_of_85 = std::string(80, 'a') + "bcdef";
+
+const TextCase text_cases[] = {
+    {"Plain", "hello, world", "hello, world", {0, 12, true}},
+    {"CarriageReturnAndLineFeed", "one\r\ntwo", "one\ntwo", {1, 3, true}},
+    // A line feed alone only moves down: the pseudo-terminal turns a
+    // program's "\n" into "\r\n" on the way.
+    {"LineFeedAlone", "one\ntwo", "one\n   two", {1, 6, true}},
+    {"Backspace", "abc\bX", "abX", {0, 3, true}},
+    {"Tab", "a\tb", "a       b", {0, 9, true}},
+    {"LineWrap", line_of_85.c_str(), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nbcdef",
+     {1, 5, true}},
+    // A full line keeps the cursor on its last cell until the next character.
+    {"FullLine", eighty.c_str(), eighty.c_str(), {0, 79, true}},
+    {"CursorMoves", "\x1b[5;10Hmid\x1b[1;1Htop\x1b[2Bx\x1b[3Cy", "top\n\n   x   y\n\n         mid", {2, 8, true}},
+    {"EraseToEndOfLine", "abcdef\x1b[4D\x1b[K", "ab", {0, 2, true}},
+    {"EraseDisplay", "first\r\nsecond\x1b[2J", "", {1, 6, true}},
+    // What `tput clear; tput cup 10 20; echo here` writes with TERM=xterm.
+    {"FullScreenProgram", "old text\r\n\x1b[H\x1b[2J\x1b[3J\x1b[11;21Hhere\r\n",
+     "\n\n\n\n\n\n\n\n\n\n                    here", {11, 0, true}},
+    {"HiddenCursor", "ab\x1b[?25l", "ab", {0, 2, false}},
+    {"ShownAgain", "ab\x1b[?25l\x1b[?25h", "ab", {0, 2, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bytes, Text, testing::ValuesIn(text_cases), test_support::CaseName());
+
+TEST(TextTerminal, ScrollsUpWhenTheLastLineIsFull)
+{
+    TextTerminal t;
+    for (int line = 0; line < 30; ++line)
+        t.write((line ? "\r\nline " : "line ") + std::to_string(line));
+    EXPECT_EQ(row_text(t, 0), "line 5");
+    EXPECT_EQ(row_text(t, 23), "line 28");
+    EXPECT_EQ(row_text(t, 24), "line 29");
+    EXPECT_EQ(t.cursor(), (TextCursor{24, 7, true}));
+}
+
+TEST(TextTerminal, WrappingOnTheLastLineScrolls)
+{
+    TextTerminal t;
+    t.write("\x1b[25;1H" + line_of_85);
+    EXPECT_EQ(row_text(t, 23), std::string(80, 'a'));
+    EXPECT_EQ(row_text(t, 24), "bcdef");
+}
+
+TEST(TextTerminal, SequencesSplitAnywhereShowTheSame)
+{
+    const std::string bytes = "\x1b[11;21H\x1b[1;31mcaf\xc3\xa9 \xe4\xb8\xad!";
+    TextTerminal whole, piecewise;
+    whole.write(bytes);
+    for (char b : bytes)
+        piecewise.write(std::string_view(&b, 1));
+    EXPECT_EQ(screen_text(piecewise), screen_text(whole));
+    for (int column = 20; column < 28; ++column)
+        EXPECT_EQ(piecewise.cell(10, column), whole.cell(10, column)) << column;
+    EXPECT_EQ(piecewise.cursor(), whole.cursor());
+}
+
+TEST(TextTerminal, CharactersBeyondAsciiAreKept)
+{
+    TextTerminal t;
+    t.write("\xc3\xa9\xe2\x94\x80\xe4\xb8\xad!");
+    EXPECT_EQ(t.cell(0, 0).character, U'\u00e9');
+    EXPECT_EQ(t.cell(0, 1).character, U'\u2500');
+    EXPECT_EQ(t.cell(0, 2).character, U'\u4e2d');
+    EXPECT_EQ(t.cell(0, 3).character, U' ') << "a wide character's right half";
+    EXPECT_EQ(t.cell(0, 4).character, U'!');
+}
+
+struct ColourCase {
+    const char* name;
+    const char* attributes;  // the parameters of the SGR sequence before the character
+    TextCell cell;
+    friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Colours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(Colours, MapToThePalette)
+{
+    const ColourCase& c = GetParam();
+    TextTerminal t;
+    t.write(std::string("\x1b[") + c.attributes + "mX\x1b[0mY");
+    EXPECT_EQ(t.cell(0, 0), c.cell);
+    EXPECT_EQ(t.cell(0, 1), (TextCell{U'Y', 7, 0, false})) << "reset afterwards";
+}
+
+constexpr TextCell x(int foreground, int background, bool underline = false)
+{
+    return {U'X', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), underline};
+}
+
+const ColourCase colour_cases[] = {
+    {"Default", "0", x(7, 0)},
+    {"Black", "30", x(0, 0)},
+    {"Red", "31", x(4, 0)},
+    {"Green", "32", x(2, 0)},
+    {"Yellow", "33", x(6, 0)},
+    {"Blue", "34", x(1, 0)},
+    {"Magenta", "35", x(5, 0)},
+    {"Cyan", "36", x(3, 0)},
+    {"White", "37", x(7, 0)},
+    {"BrightBlack", "90", x(8, 0)},
+    {"BrightRed", "91", x(12, 0)},
+    {"BrightGreen", "92", x(10, 0)},
+    {"BrightYellow", "93", x(14, 0)},
+    {"BrightBlue", "94", x(9, 0)},
+    {"BrightMagenta", "95", x(13, 0)},
+    {"BrightCyan", "96", x(11, 0)},
+    {"BrightWhite", "97", x(15, 0)},
+    {"RedBackground", "41", x(7, 4)},
+    {"BrightBlueBackground", "104", x(7, 9)},
+    {"DefaultAgain", "31;44;39;49", x(7, 0)},
+    // Bold shows as the bright colour, as on the PC.
+    {"Bold", "1", x(15, 0)},
+    {"BoldRed", "1;31", x(12, 0)},
+    {"BoldBrightRed", "1;91", x(12, 0)},
+    {"Reverse", "7", x(0, 7)},
+    {"ReverseColours", "7;32;41", x(4, 2)},
+    {"Underline", "4", x(7, 0, true)},
+    // 256 colours and RGB: the nearest of the palette.
+    {"Indexed16Colours", "38;5;2;48;5;9", x(2, 12)},
+    {"CubeRed", "38;5;196", x(4, 0)},
+    {"CubeWhite", "38;5;231", x(15, 0)},
+    {"GreyRamp", "38;5;240", x(8, 0)},
+    {"Rgb", "38;2;255;255;85;48;2;0;0;170", x(14, 1)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Attributes, Colours, testing::ValuesIn(colour_cases), test_support::CaseName());
+
+TEST(TextTerminal, ErasingFillsWithTheBackgroundColourInUse)
+{
+    TextTerminal t;
+    t.write("\x1b[44m\x1b[2J");
+    EXPECT_EQ(t.cell(12, 40), (TextCell{U' ', 7, 1, false}));
+}
+
+TEST(TextTerminal, TheAlternateScreenIsAFullScreenProgramsOwn)
+{
+    TextTerminal t;
+    t.write("$ less file\r\n");
+    t.write("\x1b[?1049h\x1b[H\x1b[2Jpage one\x1b[25;1H:");
+    EXPECT_EQ(row_text(t, 0), "page one");
+    EXPECT_EQ(row_text(t, 1), "") << "the shell's lines are not on it";
+    EXPECT_EQ(row_text(t, 24), ":");
+    t.write("\x1b[?1049l");
+    EXPECT_EQ(screen_text(t), "$ less file\n" + std::string(24, '\n'));
+    EXPECT_EQ(t.cursor(), (TextCursor{1, 0, true})) << "where it was before";
+}
+
+struct ReplyCase {
+    const char* name;
+    const char* query;
+    const char* reply;
+    friend void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Replies : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(Replies, AreCollectedToBeSentBack)
+{
+    const ReplyCase& c = GetParam();
+    TextTerminal t;
+    t.write("\x1b[11;21H");
+    t.write(c.query);
+    EXPECT_EQ(t.take_output(), c.reply);
+    EXPECT_EQ(t.take_output(), "") << "taken once";
+}
+
+const ReplyCase reply_cases[] = {
+    {"CursorPosition", "\x1b[6n", "\x1b[11;21R"},
+    {"DeviceAttributes", "\x1b[c", "\x1b[?1;2c"},
+    {"Status", "\x1b[5n", "\x1b[0n"},
+    {"TwoInOrder", "\x1b[6n\x1b[H\x1b[6n", "\x1b[11;21R\x1b[1;1R"},
+    {"NoQuery", "text", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Queries, Replies, testing::ValuesIn(reply_cases), test_support::CaseName());
+
+TEST(TextTerminal, ClearStartsAfreshFromAnyState)
+{
+    TextTerminal t;
+    t.write("main screen\r\n\x1b[?1049h\x1b[1;31;44m\x1b[2Jfull screen\x1b[?25l\x1b[?1h\x1b[10;5r\x1b[7;7H");
+    t.press(TerminalKey::named(TerminalKeyName::up));
+    const std::uint64_t before = t.generation();
+    t.clear();
+    EXPECT_GT(t.generation(), before);
+    EXPECT_TRUE(is_blank(t));
+    EXPECT_EQ(t.cursor(), (TextCursor{0, 0, true}));
+    EXPECT_EQ(t.take_output(), "\x1bOA") << "what was still to be sent stays";
+
+    t.write("plain");
+    EXPECT_EQ(t.cell(0, 0), (TextCell{U'p', 7, 0, false})) << "the colours reset";
+    t.press(TerminalKey::named(TerminalKeyName::up));
+    EXPECT_EQ(t.take_output(), "\x1b[A") << "the cursor keys' mode reset";
+    t.write("\x1b[?1049l");
+    EXPECT_EQ(row_text(t, 0), "plain") << "the main screen was cleared too, and shown";
+    for (int line = 0; line < 30; ++line)
+        t.write("\r\n");
+    EXPECT_EQ(t.cursor().row, 24) << "the scrolling region reset";
+}
+
+TEST(TextTerminal, GenerationGrowsWithWhatIsShown)
+{
+    TextTerminal t;
+    std::uint64_t g = t.generation();
+    t.write("");
+    EXPECT_EQ(t.generation(), g) << "nothing written";
+    t.write("a");
+    EXPECT_GT(t.generation(), g);
+    g = t.generation();
+    t.write("\x1b[5;5H");
+    EXPECT_GT(t.generation(), g) << "the cursor moved";
+    g = t.generation();
+    t.write("\x1b[?25l");
+    EXPECT_GT(t.generation(), g) << "the cursor hidden";
+}
+
+}  // namespace
+}  // namespace platform
