@@ -35,7 +35,6 @@ constexpr auto pace_lag = 50ms;            // polls further behind start a new b
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
 constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
 constexpr auto switch_settle = 100ms;      // a switch to or from full screen is given this long to take effect
-constexpr auto switch_limit = 1s;          // ... and at most this long to reach its size
 // The pixel format that pictures are made in when the window's own is not
 // one of 32 bits; they are then converted into it.
 constexpr Uint32 staging_format = SDL_PIXELFORMAT_ARGB8888;
@@ -146,7 +145,6 @@ private:
     bool fullscreen_wanted_ = false;  // Alt+Enter's wish, carried out once the events are in
     bool covering_ = false;           // full screen made by covering the display, without a window manager
     Clock::time_point switched_{};    // when the last switch was made
-    gfx::Size switch_size_{};         // the window size it asked for
     ScaleSetting scale_;
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
@@ -345,12 +343,7 @@ void SdlDisplay::show_full_screen()
 // the host makes them are merged into one, or none.
 void SdlDisplay::switch_screen_if_asked()
 {
-    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_)
-        return;
-    const auto since = Clock::now() - switched_;
-    gfx::Size now{};
-    SDL_GetWindowSize(window_, &now.width, &now.height);
-    if (since < switch_settle || (since < switch_limit && now != switch_size_))
+    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_ || Clock::now() - switched_ < switch_settle)
         return;
     switched_ = Clock::now();
     fullscreen_ = fullscreen_wanted_;
@@ -361,7 +354,6 @@ void SdlDisplay::switch_screen_if_asked()
             SDL_SetWindowFullscreen(window_, 0);
         show_as_window(screen_size_);
     }
-    SDL_GetWindowSize(window_, &switch_size_.width, &switch_size_.height);
     redraw_ = true;
 }
 

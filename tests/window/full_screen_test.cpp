@@ -72,6 +72,12 @@ protected:
         auto g = window_test::window_geometry(window);
         return g.x == 0 && g.y == 0 && g.width == GetParam().width && g.height == GetParam().height;
     }
+    static std::string placed(unsigned long window)
+    {
+        auto g = window_test::window_geometry(window);
+        return std::to_string(g.width) + " x " + std::to_string(g.height) + " at " + std::to_string(g.x) + ", " +
+               std::to_string(g.y);
+    }
     static bool press(const std::string& keys) { return window_test::xdotool({"key", keys}); }
 
     std::unique_ptr<window_test::WindowManager> manager_;
@@ -128,7 +134,7 @@ TEST_P(FullScreenTest, AltEnterSwitchesToFullScreenAndBackToTheWindow)
 
 TEST_P(FullScreenTest, AltEnterPressedManyTimesNeverFreezesInput)
 {
-    unsigned long window = start_menu(touch_menu(dir_.path()));
+    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}});
     ASSERT_NE(window, 0u);
     // 101 switches as fast as xdotool sends them (SDL takes some of them for
     // the key's own repeats): the window settles full screen or in its own
@@ -140,9 +146,10 @@ TEST_P(FullScreenTest, AltEnterPressedManyTimesNeverFreezesInput)
             auto g = window_test::window_geometry(window);
             return covers_the_screen(window) || (g.width == 640 * n && g.height == 480 * n);
         },
-        10s));
+        10s))
+        << "the window settles: " << placed(window);
     ASSERT_TRUE(press("Escape"));
-    EXPECT_EQ(wait_for_menu(20s), 69) << "Esc is still taken: " << trace();
+    EXPECT_EQ(wait_for_menu(20s), 69) << "Esc is still taken: " << trace() << out();
 }
 
 const ScreenCase screens[] = {

@@ -304,6 +304,19 @@ TEST_F(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
     EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "the display itself ends nothing";
 }
 
+// A test's questions may name a window that has just gone (the menu ended,
+// or switched): they are answered empty, and the X error ends neither the
+// test's process nor the display open in it.
+TEST_F(Window, QuestionsAboutAWindowThatIsGoneAreAnsweredEmpty)
+{
+    const unsigned long gone = 0x1fffffff;
+    EXPECT_EQ(window_test::window_pixel(gone, 0, 0), 0xFFFFFFFFu);
+    EXPECT_TRUE(window_test::window_row(gone, 0, 0, 4).empty());
+    EXPECT_EQ(window_test::window_geometry(gone).width, 0);
+    window_test::request_close(gone);
+    EXPECT_EQ(codes_of({"key", "Tab"}, 1), std::vector<int>{9}) << "the window goes on as before";
+}
+
 using WindowDeathTest = Window;
 
 TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)

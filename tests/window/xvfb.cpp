@@ -71,6 +71,31 @@ int status_of(int wait_status)
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+// A connection of the test's own to the server. The window a request names
+// may have gone meanwhile (the menu ended, or is switching): such errors are
+// ignored while the connection is open, and the request's answer is empty,
+// instead of Xlib ending the test's process.
+class Connection {
+public:
+    Connection() : previous_(XSetErrorHandler(ignore_error)), display_(XOpenDisplay(nullptr)) {}
+    ~Connection()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+        XSetErrorHandler(previous_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* get() const { return display_; }
+
+private:
+    XErrorHandler previous_;
+    Display* display_;
+};
+
 }  // namespace
 
 namespace {
@@ -185,7 +210,8 @@ namespace {
 // Whether a window manager has claimed the screen: the root names its check window.
 bool window_manager_ready()
 {
-    Display* d = XOpenDisplay(nullptr);
+    Connection c;
+    Display* d = c.get();
     if (!d)
         return false;
     Atom type = None;
@@ -197,7 +223,6 @@ bool window_manager_ready()
                  count == 1;
     if (data)
         XFree(data);
-    XCloseDisplay(d);
     return ready;
 }
 
@@ -296,7 +321,8 @@ unsigned long find_window(const std::string& title, std::chrono::milliseconds wa
 
 std::uint32_t window_pixel(unsigned long window, int x, int y)
 {
-    Display* d = XOpenDisplay(nullptr);
+    Connection c;
+    Display* d = c.get();
     if (!d)
         return 0xFFFFFFFFu;
     std::uint32_t rgb = 0xFFFFFFFFu;
@@ -304,14 +330,14 @@ std::uint32_t window_pixel(unsigned long window, int x, int y)
         rgb = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
         XDestroyImage(image);
     }
-    XCloseDisplay(d);
     return rgb;
 }
 
 std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count)
 {
     std::vector<std::uint32_t> row;
-    Display* d = XOpenDisplay(nullptr);
+    Connection c;
+    Display* d = c.get();
     if (!d)
         return row;
     if (XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(count), 1, AllPlanes, ZPixmap)) {
@@ -319,14 +345,14 @@ std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int co
             row.push_back(static_cast<std::uint32_t>(XGetPixel(image, i, 0)) & 0xFFFFFFu);
         XDestroyImage(image);
     }
-    XCloseDisplay(d);
     return row;
 }
 
 Geometry window_geometry(unsigned long window)
 {
     Geometry g;
-    Display* d = XOpenDisplay(nullptr);
+    Connection c;
+    Display* d = c.get();
     if (!d)
         return g;
     XWindowAttributes a{};
@@ -336,13 +362,13 @@ Geometry window_geometry(unsigned long window)
         g.width = a.width;
         g.height = a.height;
     }
-    XCloseDisplay(d);
     return g;
 }
 
 void request_close(unsigned long window)
 {
-    Display* d = XOpenDisplay(nullptr);
+    Connection c;
+    Display* d = c.get();
     if (!d)
         return;
     XEvent e{};
@@ -353,8 +379,6 @@ void request_close(unsigned long window)
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &e);
-    XFlush(d);
-    XCloseDisplay(d);
 }
 
 }  // namespace window_test

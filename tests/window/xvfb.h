@@ -83,16 +83,18 @@ bool xdotool(const std::vector<std::string>& args);
 unsigned long find_window(const std::string& title,
                           std::chrono::milliseconds wait = std::chrono::seconds(5));
 
-// The window's pixel at (x, y) as 0xRRGGBB, read from the server.
+// The window's pixel at (x, y) as 0xRRGGBB, read from the server;
+// 0xFFFFFFFF when it cannot be read (the window is gone or not shown).
 std::uint32_t window_pixel(unsigned long window, int x, int y);
 
-// The window's pixels of row y from x on, `count` of them, as 0xRRGGBB.
+// The window's pixels of row y from x on, `count` of them, as 0xRRGGBB;
+// none when they cannot be read.
 std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count);
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
 };
-// Where the window is on the screen, and its size.
+// Where the window is on the screen, and its size; all 0 when it is gone.
 Geometry window_geometry(unsigned long window);
 
 // Asks the window to close, as a window manager's close button does.
