@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "platform/constants.h"
-#include "platform/fonts.h"
 #include "platform/raster.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
@@ -87,16 +86,6 @@ void fail(int code, std::string message)
     lib().result = code;
 }
 
-// num / den rounded to the nearest whole number, halves upwards; den > 0.
-int rounded_div(long long num, long long den)
-{
-    long long twice = 2 * num + den;
-    long long q = twice / (2 * den);
-    if (twice % (2 * den) != 0 && twice < 0)
-        --q;
-    return static_cast<int>(q);
-}
-
 std::string upper(std::string_view s)
 {
     std::string u(s);
@@ -113,67 +102,6 @@ void write_span(Rect span)
         screen()->xor_fill(span, set.colour);
     else
         screen()->fill(span, set.colour);
-}
-
-// Where text of this box size starts, relative to the point, by the justification.
-int box_start(int at, int extent, int justification, int start_value, int end_value)
-{
-    if (justification == start_value)
-        return at;
-    if (justification == end_value)
-        return at - extent + 1;
-    return at - extent / 2;
-}
-
-void bitmap_text(Point at, std::string_view text)
-{
-    namespace bitmap = gfx::fonts::bitmap;
-    const DrawingSettings& set = lib().set;
-    const int n = set.char_size;
-    const int cell = bitmap::cell * n;
-    const int left = box_start(at.x, cell * static_cast<int>(text.size()), set.horizontal, left_text, right_text);
-    const int top = box_start(at.y, cell, set.vertical, top_text, bottom_text);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bitmap::Glyph* g = bitmap::glyph(static_cast<unsigned char>(text[i]));
-        if (!g)
-            continue;
-        const int x0 = left + static_cast<int>(i) * cell;
-        for (int row = 0; row < bitmap::cell; ++row)
-            for (int col = 0; col < bitmap::cell; ++col)
-                if ((*g)[static_cast<std::size_t>(row)] & (0x80 >> col))
-                    screen()->fill({x0 + col * n, top + row * n, x0 + col * n + n - 1, top + row * n + n - 1},
-                                   set.colour);
-    }
-}
-
-void stroked_text(Point at, std::string_view text)
-{
-    namespace stroked = gfx::fonts::stroked;
-    const DrawingSettings& set = lib().set;
-    const bool user = set.char_size == 0;
-    const long long mx = user ? set.mult_x : set.char_size, dx = user ? set.div_x : 1;
-    const long long my = user ? set.mult_y : set.char_size, dy = user ? set.div_y : 1;
-    // The text's box runs across the characters' pitches and down from the
-    // capitals' tops to the baseline; descenders hang below it.
-    const long long width = static_cast<long long>(stroked::pitch) * static_cast<long long>(text.size());
-    const long long anchor_x = set.horizontal == left_text ? 0 : set.horizontal == right_text ? width : width / 2;
-    const long long anchor_y = set.vertical == bottom_text ? 0
-                               : set.vertical == top_text  ? -stroked::cap_height
-                                                           : -stroked::cap_height / 2;
-    const auto to_screen = [&](long long fx, long long fy) {
-        return Point{at.x + rounded_div((fx - anchor_x) * mx, dx * stroked::fine),
-                     at.y + rounded_div((fy - anchor_y) * my, dy * stroked::fine)};
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const long long origin = static_cast<long long>(i) * stroked::pitch;
-        Point pen{};
-        for (const stroked::Point& p : stroked::strokes(static_cast<unsigned char>(text[i]))) {
-            const Point next = to_screen(origin + p.x, p.y);
-            if (p.pen_down)
-                gfx::for_each_line_point(pen, next, [&](Point q) { screen()->set(q, set.colour); });
-            pen = next;
-        }
-    }
 }
 
 }  // namespace
@@ -383,12 +311,12 @@ void settextjustify(int horiz, int vert)
 void outtextxy(int x, int y, const char* text)
 {
     // Text is always copied in the drawing colour, whatever the write mode.
-    if (!screen() || !text)
+    if (!screen() || !text || !*text)
         return;
-    if (lib().set.font == 0)
-        bitmap_text({x, y}, text);
-    else
-        stroked_text({x, y}, text);
+    const DrawingSettings& set = lib().set;
+    const platform::TextStyle style{set.font,   set.char_size, set.mult_x,     set.div_x,
+                                    set.mult_y, set.div_y,     set.horizontal, set.vertical};
+    screen()->fill_mask({x, y}, lib().text_masks.of(style, text), set.colour);
 }
 
 // A saved image: its width and height as two little-endian 16-bit words,

@@ -1,7 +1,7 @@
 // The graphics functions' own state: what has been registered, the result
 // that graphresult gives next, the size of the last screen opened, the
-// drawing settings that every drawing inherits, and the messages that
-// failures gave.
+// drawing settings that every drawing inherits, the messages that
+// failures gave, and the pixels of the text drawn so far.
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "platform/geometry.h"
 #include "platform/raster.h"
+#include "platform/text_masks.h"
 
 namespace platform {
 
@@ -38,6 +39,7 @@ struct GraphicsLibrary {
     // Messages of this run's failures, by result code, ahead of the fixed ones:
     // they name the adapter, or give the display's reason.
     std::map<int, std::string> messages;
+    TextMasks text_masks;  // the pixels of the strings drawn so far
 };
 
 }  // namespace platform

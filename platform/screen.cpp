@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <span>
 
 namespace gfx {
 
@@ -39,9 +40,40 @@ void Screen::fill(Rect r, int colour)
     const Rect c = r.intersected(bounds());
     if (c.empty())
         return;
-    for (int y = c.top; y <= c.bottom; ++y) {
-        auto row = pixels_.begin() + y * size_.width;
-        std::fill(row + c.left, row + c.right + 1, planes(colour));
+    if (c.width() == 1) {
+        // A column (a side of a box, a grid line): one store a row, no call.
+        for (int y = c.top; y <= c.bottom; ++y)
+            pixels_[offset(size_, {c.left, y})] = planes(colour);
+    } else {
+        for (int y = c.top; y <= c.bottom; ++y) {
+            auto row = pixels_.begin() + y * size_.width;
+            std::fill(row + c.left, row + c.right + 1, planes(colour));
+        }
+    }
+    ++generation_;
+}
+
+void Screen::fill_mask(Point origin, const Mask& mask, int colour)
+{
+    const Rect placed{origin.x + mask.bounds.left, origin.y + mask.bounds.top, origin.x + mask.bounds.right,
+                      origin.y + mask.bounds.bottom};
+    const Rect shown = placed.intersected(bounds());
+    if (shown.empty())
+        return;
+    const std::uint8_t value = planes(colour);
+    // A byte written through a pointer may alias anything: the loops keep
+    // what they need in locals.
+    std::uint8_t* const data = pixels_.data();
+    const std::span<const Point> points = mask.pixels;
+    const int width = size_.width;
+    if (shown == placed) {
+        for (Point p : points)
+            data[(origin.y + p.y) * width + origin.x + p.x] = value;
+    } else {
+        // Partly off the screen: the pixels off it are left out.
+        for (Point p : points)
+            if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at))
+                data[at.y * width + at.x] = value;
     }
     ++generation_;
 }

@@ -9,6 +9,13 @@
 
 namespace gfx {
 
+// The pixels of a shape relative to an origin, each once, with the
+// rectangle that holds them all.
+struct Mask {
+    std::vector<Point> pixels;
+    Rect bounds{};
+};
+
 class Screen {
 public:
     explicit Screen(Size size);
@@ -24,6 +31,8 @@ public:
     void fill(Rect r, int colour);
     // Exclusive-or of the low four bits of colour into every pixel of r that lies on the screen.
     void xor_fill(Rect r, int colour);
+    // Every pixel of the mask placed at origin that lies on the screen takes the colour.
+    void fill_mask(Point origin, const Mask& mask, int colour);
 
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 

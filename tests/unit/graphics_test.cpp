@@ -596,6 +596,58 @@ TEST_F(GraphicsTest, TextIgnoresTheWriteMode)
     }
 }
 
+// The screen's pixels as rows of hex digits, the whole screen.
+std::vector<std::string> whole_picture() { return picture(screen().bounds()); }
+
+TEST_F(GraphicsTest, TextOverAnEdgeSetsTheSamePixelsAsInsideOnlyThoseOnTheScreen)
+{
+    settextjustify(1, 1);
+    for (int font : {0, 2}) {
+        SCOPED_TRACE(font);
+        settextstyle(font, 0, font == 0 ? 2 : 0);
+        setusercharsize(79, 50, 59, 20);
+        clearviewport();
+        outtextxy(320, 240, "Edge");
+        const Rect box = inked();
+        const auto inside = whole_picture();
+        // The same text moved so that its box crosses each edge in turn.
+        const struct {
+            const char* edge;
+            int dx, dy;
+        } cases[] = {{"left", -box.left - box.width() / 2, 0},
+                     {"right", 639 - box.right + box.width() / 2, 0},
+                     {"top", 0, -box.top - box.height() / 2},
+                     {"bottom", 0, 479 - box.bottom + box.height() / 2}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.edge);
+            clearviewport();
+            outtextxy(320 + c.dx, 240 + c.dy, "Edge");
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const int from_x = x - c.dx, from_y = y - c.dy;
+                    const bool was_inked = from_x >= 0 && from_x < 640 && from_y >= 0 && from_y < 480 &&
+                                           inside[static_cast<std::size_t>(from_y)][static_cast<std::size_t>(from_x)] != '0';
+                    ASSERT_EQ(screen().at({x, y}) != 0, was_inked) << "(" << x << ", " << y << ")";
+                }
+        }
+    }
+}
+
+TEST_F(GraphicsTest, TextIsTheSameAfterManyOtherStrings)
+{
+    settextstyle(2, 0, 0);
+    setusercharsize(3, 1, 3, 1);
+    clearviewport();
+    outtextxy(100, 100, "Title");
+    const auto first = whole_picture();
+    // More strings than are kept, as typing into the title makes.
+    for (int i = 0; i < 1200; ++i)
+        outtextxy(100, 300, std::to_string(i).c_str());
+    clearviewport();
+    outtextxy(100, 100, "Title");
+    EXPECT_EQ(whole_picture(), first);
+}
+
 TEST_F(GraphicsTest, CharactersWithoutGlyphsAreBlankButTakeTheirPlace)
 {
     settextjustify(0, 2);

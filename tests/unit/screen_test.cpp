@@ -115,6 +115,39 @@ TEST(Screen, FillClipsAtEveryEdge)
     }
 }
 
+TEST(Screen, FillClipsAOneColumnRectangleToo)
+{
+    Screen s({3, 4});
+    s.fill({1, -2, 1, 2}, 5);
+    s.fill({3, 0, 3, 3}, 5);  // right of the screen
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"050", "050", "050", "000"}));
+}
+
+TEST(Screen, FillMaskSetsTheMasksPixelsAtTheOriginThatLieOnTheScreen)
+{
+    // An L of four pixels around (0, 0), held by (-1, -1)-(1, 1).
+    const gfx::Mask l{{{-1, -1}, {-1, 0}, {-1, 1}, {1, 1}}, {-1, -1, 1, 1}};
+    struct Case {
+        const char* name;
+        Point origin;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"inside", {2, 1}, {"0e000", "0e000", "0e0e0"}},
+        {"cut at the left and top", {0, 0}, {"00000", "0e000", "00000"}},
+        {"cut at the right and bottom", {4, 2}, {"00000", "000e0", "000e0"}},
+        {"wholly off the screen", {7, 1}, {"00000", "00000", "00000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s({5, 3});
+        const auto generation = s.generation();
+        s.fill_mask(c.origin, l, 0x1e);  // low bits 14
+        EXPECT_EQ(rows(s), c.want);
+        EXPECT_EQ(s.generation() != generation, c.want != rows(Screen({5, 3})));
+    }
+}
+
 TEST(Screen, GenerationGrowsWithEveryChangeOnly)
 {
     Screen s({4, 4});
