@@ -9,10 +9,10 @@ IDLE_SECONDS=${IDLE_SECONDS:-10}
 
 start_menu "${1:-build/menu}"
 sleep 2  # start-up and the first picture are not idling
-before=$(cpu_ticks "$MENU_PID")
+before=$(cpu_ns "$MENU_PID")
 sleep "$IDLE_SECONDS"
-after=$(cpu_ticks "$MENU_PID")
-awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$IDLE_SECONDS" 'BEGIN {
-    pct = 100 * t / hz / s
+after=$(cpu_ns "$MENU_PID")
+awk -v t=$((after - before)) -v s="$IDLE_SECONDS" 'BEGIN {
+    pct = 100 * t / 1e9 / s
     printf "idle CPU: %.2f %% of one core over %d s (goal < 1 %%): %s\n", pct, s, pct < 1 ? "met" : "NOT met"
 }'

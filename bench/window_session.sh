@@ -1,7 +1,11 @@
-# Sourced by the benchmark scripts: the menu in a window on a private Xvfb
-# server, with its trace, in a scratch directory; all of it removed on exit.
-#   start_menu BINARY   starts Xvfb and the menu; sets MENU_PID, SCRATCH
-#   cpu_ticks PID       the process's user + system time in clock ticks
+# Sourced by the benchmark scripts: a private Xvfb server at 1280 x 1024 and
+# the menu in a window on it, with its trace, in a scratch directory; all of
+# it ended and removed on exit.
+#   start_xvfb          starts Xvfb and points DISPLAY at it
+#   start_menu BINARY   starts Xvfb unless it runs, then the menu; sets MENU_PID
+#   stop_menu           ends the menu
+#   cpu_ns PID          the processor time the process has had, in nanoseconds
+# SCRATCH is the scratch directory; the menu's data file is $SCRATCH/menu.dat.
 
 SCRATCH=$(mktemp -d)
 XVFB_PID=""
@@ -20,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-start_menu() {
+start_xvfb() {
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -30,11 +34,21 @@ start_menu() {
         [ $i -gt 100 ] && { echo "Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
         sleep 0.1
     done
-    DISPLAY=":$(cat "$SCRATCH/display")" MENU="$SCRATCH/" MENU_DISPLAY=window MENU_TRACE="$SCRATCH/trace" \
-        "$1" </dev/null >"$SCRATCH/out" 2>&1 &
+    export DISPLAY=":$(cat "$SCRATCH/display")"
+}
+
+start_menu() {
+    [ -n "$XVFB_PID" ] || start_xvfb
+    MENU="$SCRATCH/" MENU_DISPLAY=window MENU_TRACE="$SCRATCH/trace" "$1" </dev/null >"$SCRATCH/out" 2>&1 &
     MENU_PID=$!
 }
 
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
+stop_menu() {
+    kill "$MENU_PID" 2>/dev/null || true
+    wait "$MENU_PID" 2>/dev/null || true
+    MENU_PID=""
+}
+
+cpu_ns() {
+    cut -d' ' -f1 "/proc/$1/schedstat"
 }

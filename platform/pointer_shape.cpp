@@ -19,29 +19,33 @@ int masked(int colour, bool screen_bit, bool cursor_bit)
 
 }  // namespace
 
+std::vector<std::uint8_t> pixels_with_pointer(const gfx::Screen& screen, const PointerOverlay& pointer)
+{
+    std::vector<std::uint8_t> shown = screen.pixels();
+    if (!pointer.visible)
+        return shown;
+    const int width = screen.size().width;
+    const PointerShape& shape = pointer.shape;
+    gfx::Point corner{pointer.position.x - shape.hot_spot.x, pointer.position.y - shape.hot_spot.y};
+    gfx::Rect drawn =
+        gfx::Rect{corner.x, corner.y, corner.x + pointer_side - 1, corner.y + pointer_side - 1}.intersected(
+            screen.bounds());
+    for (int y = drawn.top; y <= drawn.bottom; ++y) {
+        for (int x = drawn.left; x <= drawn.right; ++x) {
+            int row = y - corner.y;
+            int column = x - corner.x;
+            std::uint8_t& pixel = shown[static_cast<std::size_t>(y * width + x)];
+            pixel = static_cast<std::uint8_t>(
+                masked(pixel, mask_bit(shape.screen_mask[row], column), mask_bit(shape.cursor_mask[row], column)));
+        }
+    }
+    return shown;
+}
+
 std::vector<std::uint8_t> shown_pixels(const gfx::Screen& screen, int background,
                                        const PointerOverlay& pointer, bool with_pointer)
 {
-    std::vector<std::uint8_t> shown = screen.pixels();
-    const int width = screen.size().width;
-
-    if (with_pointer && pointer.visible) {
-        const PointerShape& shape = pointer.shape;
-        gfx::Point corner{pointer.position.x - shape.hot_spot.x, pointer.position.y - shape.hot_spot.y};
-        gfx::Rect drawn = gfx::Rect{corner.x, corner.y, corner.x + pointer_side - 1,
-                                    corner.y + pointer_side - 1}
-                              .intersected(screen.bounds());
-        for (int y = drawn.top; y <= drawn.bottom; ++y) {
-            for (int x = drawn.left; x <= drawn.right; ++x) {
-                int row = y - corner.y;
-                int column = x - corner.x;
-                std::uint8_t& pixel = shown[static_cast<std::size_t>(y * width + x)];
-                pixel = static_cast<std::uint8_t>(masked(pixel, mask_bit(shape.screen_mask[row], column),
-                                                         mask_bit(shape.cursor_mask[row], column)));
-            }
-        }
-    }
-
+    std::vector<std::uint8_t> shown = with_pointer ? pixels_with_pointer(screen, pointer) : screen.pixels();
     for (std::uint8_t& pixel : shown)
         pixel = static_cast<std::uint8_t>(gfx::shown_colour(pixel, background));
     return shown;

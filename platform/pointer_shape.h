@@ -27,6 +27,10 @@ struct PointerOverlay {
     std::uint64_t generation = 0;  // grows with every change of the above
 };
 
+// The screen's colour numbers row by row, with the pointer drawn in by its
+// masks when it is visible.
+std::vector<std::uint8_t> pixels_with_pointer(const gfx::Screen& screen, const PointerOverlay& pointer);
+
 // The colour numbers as shown, row by row: colour 0 as the background
 // colour, and the pointer drawn in by its masks when `with_pointer` and it is visible.
 std::vector<std::uint8_t> shown_pixels(const gfx::Screen& screen, int background,

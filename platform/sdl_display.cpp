@@ -158,7 +158,8 @@ private:
     Clock::time_point last_pump_{};
 
     // What the window holds: the surface it was drawn on, the picture's place
-    // there and how it is scaled, and the colour numbers shown.
+    // there and how it is scaled, the pixel of each colour number (colour 0
+    // the background's), and the colour numbers shown.
     SDL_Surface* surface_ = nullptr;
     gfx::Size surface_size_{};
     gfx::Rect place_{};
@@ -645,10 +646,11 @@ void SdlDisplay::present()
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || lost_)
         return;
-    std::vector<std::uint8_t> shown = shown_pixels(screen, picture.background, picture.overlay, true);
+    // Colour 0 is shown as the background by the palette, so a new background redraws the whole picture.
+    std::vector<std::uint8_t> shown = pixels_with_pointer(screen, picture.overlay);
     const gfx::Size size = screen.size();
     if (surface != surface_ || gfx::Size{surface->w, surface->h} != surface_size_ || size != screen_size_ ||
-        shown.size() != shown_.size())
+        shown.size() != shown_.size() || picture.background != shown_background_)
         redraw_ = true;
     if (redraw_) {
         surface_ = surface;
@@ -659,7 +661,7 @@ void SdlDisplay::present()
         const bool direct = surface->format->BytesPerPixel == 4;
         SDL_PixelFormat* format = direct ? surface->format : SDL_AllocFormat(staging_format);
         for (std::size_t i = 0; i < palette_.size(); ++i) {
-            const auto& c = gfx::standard_palette[i];
+            const auto& c = gfx::standard_palette[gfx::shown_colour(static_cast<int>(i), picture.background)];
             palette_[i] = SDL_MapRGB(format, c.r, c.g, c.b);
         }
         if (!direct)
