@@ -94,6 +94,7 @@ class SdlDisplay final : public Display {
 public:
     explicit SdlDisplay(const Settings& settings)
         : fullscreen_(settings.display == DisplayKind::fullscreen),
+          fullscreen_wanted_(fullscreen_),
           scale_(settings.scale),
           poll_rate_(settings.poll_rate),
           check_every_(poll_rate_ > 0 ? static_cast<int>(std::clamp(poll_rate_ / 2000, 1L, 1000L))
@@ -142,7 +143,7 @@ private:
     static SdlDisplay* current_;  // the display whose connection is watched
 
     bool fullscreen_;
-    bool fullscreen_wanted_ = false;  // Alt+Enter's wish, carried out once the events are in
+    bool fullscreen_wanted_;          // Alt+Enter's wish, carried out once the events are in
     bool covering_ = false;           // full screen made by covering the display, without a window manager
     Clock::time_point switched_{};    // when the last switch was made
     ScaleSetting scale_;
@@ -258,7 +259,6 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     screen_size_ = size;
     if (fullscreen_)
         show_full_screen();
-    fullscreen_wanted_ = fullscreen_;
     SDL_ShowWindow(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();

@@ -35,6 +35,13 @@ std::string touch_menu(const fs::path& dir)
     return menu + "n n DOS,Menu,,\r\n";
 }
 
+// Whether the window is this size.
+bool sized(unsigned long window, int width, int height)
+{
+    auto g = window_test::window_geometry(window);
+    return g.width == width && g.height == height;
+}
+
 struct ScreenCase {
     const char* name;
     const char* screen;   // Xvfb's
@@ -114,10 +121,7 @@ TEST_P(FullScreenTest, PictureIsCentredWithBarsAndAClickOnACellLaunchesIt)
 TEST_P(FullScreenTest, AltEnterSwitchesToFullScreenAndBackToTheWindow)
 {
     const int n = GetParam().window_scale;
-    const auto own_size = [&](unsigned long window) {
-        auto g = window_test::window_geometry(window);
-        return g.width == 640 * n && g.height == 480 * n;
-    };
+    const auto own_size = [&](unsigned long window) { return sized(window, 640 * n, 480 * n); };
     unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(wait_until([&] { return own_size(window); }, 5s));
@@ -141,12 +145,7 @@ TEST_P(FullScreenTest, AltEnterPressedManyTimesNeverFreezesInput)
     // size, and takes the next key.
     ASSERT_TRUE(window_test::xdotool({"key", "--repeat", "101", "--delay", "1", "alt+Return"}));
     const int n = GetParam().window_scale;
-    EXPECT_TRUE(wait_until(
-        [&] {
-            auto g = window_test::window_geometry(window);
-            return covers_the_screen(window) || (g.width == 640 * n && g.height == 480 * n);
-        },
-        10s))
+    EXPECT_TRUE(wait_until([&] { return covers_the_screen(window) || sized(window, 640 * n, 480 * n); }, 10s))
         << "the window settles: " << placed(window);
     ASSERT_TRUE(press("Escape"));
     EXPECT_EQ(wait_for_menu(20s), 69) << "Esc is still taken: " << trace() << out();
@@ -173,12 +172,7 @@ TEST_F(FitTest, AFittedWindowKeepsGridLinesOneEvenStepApart)
 {
     unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}, {"MENU_SCALE", "fit"}});
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(wait_until(
-        [&] {
-            auto g = window_test::window_geometry(window);
-            return g.width == 1024 && g.height == 768;
-        },
-        5s))
+    ASSERT_TRUE(wait_until([&] { return sized(window, 1024, 768); }, 5s))
         << "the largest 4:3 window that fits 1366 x 768";
     ASSERT_TRUE(wait_until([&] { return window_test::window_pixel(window, 136, 200) == blue; }, 5s));
     // Row 125 of the screen is inside the grid's first row of cells, above the labels.
@@ -205,12 +199,7 @@ TEST_F(FitTest, AScaleLargerThanFitsIsHeldToTheLargestThatFitsWithOneNote)
         fs::remove(dir_ / "trace");
         unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}, {"MENU_SCALE", scale}});
         ASSERT_NE(window, 0u);
-        EXPECT_TRUE(wait_until(
-            [&] {
-                auto g = window_test::window_geometry(window);
-                return g.width == 640 && g.height == 480;
-            },
-            5s))
+        EXPECT_TRUE(wait_until([&] { return sized(window, 640, 480); }, 5s))
             << "scale 1, the largest that fits 1366 x 768";
         ASSERT_TRUE(window_test::xdotool({"key", "Escape"}));
         EXPECT_EQ(wait_for_menu(10s), 69);

@@ -57,6 +57,9 @@ bool full_screen()
 
 class Window : public testing::Test {
 protected:
+    // screen: Xvfb's, WIDTHxHEIGHTxDEPTH.
+    explicit Window(const std::string& screen = "1600x1200x24") : xvfb(screen) {}
+
     void SetUp() override
     {
         if (!xvfb.running())
@@ -115,9 +118,20 @@ protected:
     }
     // Lets the display present what the screen holds now.
     void show() { poll_for(100ms); }
+    // Colour 1 everywhere, 14 at (10, 10) and 0 at (0, 479), shown with
+    // this background.
+    void show_test_picture(int background)
+    {
+        gfx::Screen& screen = *runtime().picture.screen;
+        screen.fill(screen.bounds(), 1);
+        screen.set({10, 10}, 14);
+        screen.set({0, 479}, 0);
+        runtime().picture.background = background;
+        show();
+    }
 
     test_support::FreshRuntime fresh_;
-    window_test::Xvfb xvfb{"1600x1200x24"};
+    window_test::Xvfb xvfb;
     Display* display = nullptr;
     unsigned long window = 0;
 };
@@ -207,12 +221,7 @@ TEST_F(Window, ButtonsPressAndRelease)
 
 TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
 {
-    gfx::Screen& screen = *runtime().picture.screen;
-    screen.fill(screen.bounds(), 1);
-    screen.set({10, 10}, 14);
-    screen.set({0, 479}, 0);
-    runtime().picture.background = 4;
-    show();
+    show_test_picture(4);
     const struct {
         int x, y;
         std::uint32_t rgb;
@@ -222,6 +231,29 @@ TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(hex(window_test::window_pixel(window, c.x, c.y)), hex(c.rgb))
+            << "window pixel " << c.x << "," << c.y;
+}
+
+// On a screen of 16 bits a pixel the window shows is 5 bits of red, 6 of
+// green and 5 of blue: the picture is made in 32 bits and converted.
+class SixteenBitWindow : public Window {
+protected:
+    SixteenBitWindow() : Window("1600x1200x16") {}
+};
+
+TEST_F(SixteenBitWindow, PictureIsConvertedIntoTheWindowsPixels)
+{
+    show_test_picture(7);
+    const struct {
+        int x, y;
+        std::uint32_t rgb565;
+    } cases[] = {
+        {20, 20, 0xFFEA},  // FFFF55
+        {0, 0, 0x0015},    // 0000AA
+        {1, 959, 0xAD55},  // colour 0 as the background, AAAAAA
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hex(window_test::window_pixel(window, c.x, c.y)), hex(c.rgb565))
             << "window pixel " << c.x << "," << c.y;
 }
 
