@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "platform/screen.h"
 
@@ -38,7 +37,9 @@ private:
         template <class A, class B>
         bool operator()(const A& a, const B& b) const
         {
-            return std::tie(a.style, a.text) < std::tie(b.style, b.text);
+            if (a.style != b.style)
+                return a.style < b.style;
+            return std::string_view(a.text) < std::string_view(b.text);
         }
     };
     struct KeyView {
