@@ -37,6 +37,7 @@ constexpr auto pace_lag = 50ms;            // polls further behind start a new b
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
 constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
 constexpr auto switch_settle = 100ms;      // a switch to or from full screen is given this long to take effect
+constexpr auto map_limit = 5s;             // the window manager is given this long to show the window
 // The pixel format that pictures are made in when the window's own is not
 // one of 32 bits; they are then converted into it.
 constexpr Uint32 staging_format = SDL_PIXELFORMAT_ARGB8888;
@@ -126,6 +127,7 @@ public:
 
 private:
     std::optional<std::string> create_window(gfx::Size size);
+    std::optional<std::string> show_window();
     gfx::Size window_size(gfx::Size screen);
     Scaling scaling() const;
     int held_scale(gfx::Size area, gfx::Size screen);
@@ -233,7 +235,8 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     } else {
         if (size != screen_size_ && !fullscreen_)
             show_as_window(size);
-        SDL_ShowWindow(window_);
+        if (auto error = show_window())
+            return error;
     }
     screen_size_ = size;
     // Back from a command: the user goes on at once, without clicking the window first.
@@ -274,9 +277,23 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     screen_size_ = size;
     if (fullscreen_)
         show_full_screen();
-    SDL_ShowWindow(window_);
+    if (auto error = show_window())
+        return error;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    return std::nullopt;
+}
+
+// SDL waits for the window to be mapped without end; it is mapped first,
+// asked for again should a window manager that is starting lose the request.
+std::optional<std::string> SdlDisplay::show_window()
+{
+    if (!x11::map_window(window_, map_limit))
+        return cannot_open("the window manager did not show the window within " +
+                           std::to_string(map_limit.count()) + " s");
+    if (lost_)
+        return cannot_open("the connection was lost");
+    SDL_ShowWindow(window_);
     return std::nullopt;
 }
 

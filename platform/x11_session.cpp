@@ -4,16 +4,24 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <thread>
+
 namespace platform::x11 {
 namespace {
 
-Display* display_of(SDL_Window* window)
+// The X display and window of an SDL window; a null display off X11.
+struct XWindow {
+    Display* display = nullptr;
+    Window window = None;
+};
+
+XWindow x_window_of(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    return info.info.x11.display;
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
 
 // The window that a property of `owner` names, or None.
@@ -53,7 +61,7 @@ void connection_ended(Display* d, void*)
 
 bool window_manager_running(SDL_Window* window)
 {
-    Display* d = display_of(window);
+    Display* d = x_window_of(window).display;
     if (d == nullptr)
         return false;
     // A running manager names its own check window, which names itself;
@@ -70,9 +78,31 @@ bool window_manager_running(SDL_Window* window)
     return self == named;
 }
 
+bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    const auto [d, w] = x_window_of(window);
+    if (d == nullptr)
+        return true;
+    const auto mapped = [&] {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(d, w, &a) != 0 && a.map_state != IsUnmapped;
+    };
+    for (const auto end = Clock::now() + limit; Clock::now() < end;) {
+        XMapRaised(d, w);
+        for (const auto again = Clock::now() + 250ms; Clock::now() < again;) {
+            if (mapped())
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    return mapped();
+}
+
 void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display))
 {
-    Display* d = display_of(window);
+    Display* d = x_window_of(window).display;
     if (d == nullptr)
         return;
     lost_handler = lost;

@@ -1,9 +1,11 @@
-// What the SDL display needs to know of an X11 session that SDL does not
-// tell: whether a window manager runs, and when the connection is lost.
+// What the SDL display needs of an X11 session that SDL does not give:
+// whether a window manager runs, a window shown without waiting for ever,
+// and when the connection is lost.
 #pragma once
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 
 namespace platform::x11 {
@@ -12,6 +14,13 @@ namespace platform::x11 {
 // manager conventions, as all current ones do) runs on the window's X
 // display. False off X11.
 bool window_manager_running(SDL_Window* window);
+
+// Maps the window and waits until the server has mapped it. A window
+// manager that is still starting may lose the request, and SDL would wait
+// for the window for ever: the request is made again every quarter second,
+// for at most `limit`. False when the window is still not mapped then; true
+// off X11, where nothing is done.
+bool map_window(SDL_Window* window, std::chrono::milliseconds limit);
 
 // From now on, the end of the window's X connection (its server killed, or
 // the session ended) calls `lost` with the display's name, once, instead of

@@ -78,7 +78,7 @@ protected:
                                  {"MENU_DISPLAY", "window"}, {"MENU_SCALE", "1"}})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
-        std::string out = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
+        std::string out_file = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
                     menu = dir_.path().string() + "/";
         int to_stdin[2];
         if (pipe(to_stdin) != 0 || (menu_ = fork()) < 0) {
@@ -90,7 +90,7 @@ protected:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(to_stdin[0], 0);
             close(to_stdin[1]);
-            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
             // None of the host's own settings: only those this test gives.
@@ -110,7 +110,7 @@ protected:
         close(to_stdin[0]);
         stdin_ = to_stdin[1];
         if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
-            ADD_FAILURE() << "the menu is not shown\n" << trace() << out;
+            ADD_FAILURE() << "the menu is not shown\n" << trace() << out();
             return 0;
         }
         return find_window("menu");

@@ -254,6 +254,68 @@ WindowManager::~WindowManager()
         stop(pid_);
 }
 
+namespace {
+
+// The forgetful manager's loop, in its own process; it tells `ready` once
+// it has the screen.
+[[noreturn]] void manage_forgetfully(int ready)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        ::_exit(1);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+    XSync(d, False);
+    if (::write(ready, "r", 1) != 1)
+        ::_exit(1);
+    ::close(ready);
+    bool lost_one = false;
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapRequest) {
+            if (lost_one)
+                XMapWindow(d, e.xmaprequest.window);
+            lost_one = true;
+        } else if (e.type == ConfigureRequest) {
+            const XConfigureRequestEvent& r = e.xconfigurerequest;
+            XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+            XConfigureWindow(d, r.window, static_cast<unsigned>(r.value_mask), &changes);
+        }
+        XFlush(d);
+    }
+}
+
+}  // namespace
+
+ForgetfulWindowManager::ForgetfulWindowManager()
+{
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::close(ready[0]);
+        manage_forgetfully(ready[1]);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    if (pid_ > 0 && ::read(ready[0], &c, 1) != 1) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    ::close(ready[0]);
+}
+
+ForgetfulWindowManager::~ForgetfulWindowManager()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+}
+
 pid_t start_command(const std::vector<std::string>& argv)
 {
     auto args = argv_of(argv);

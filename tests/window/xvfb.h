@@ -63,6 +63,23 @@ private:
     std::string problem_;
 };
 
+// A window manager of the test's own on the running server, by the X
+// protocol alone: it loses the first request to show a window (as one that
+// is still starting may) and grants every later one, as it grants every
+// request to move or resize. It ends with this object.
+class ForgetfulWindowManager {
+public:
+    ForgetfulWindowManager();
+    ~ForgetfulWindowManager();
+    ForgetfulWindowManager(const ForgetfulWindowManager&) = delete;
+    ForgetfulWindowManager& operator=(const ForgetfulWindowManager&) = delete;
+
+    bool running() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
 struct CommandResult {
     int status = -1;  // exit status; -1 when it could not be started or was killed
     std::string out;  // its standard output
