@@ -1,12 +1,16 @@
-// The display contract: where the graphics screen is shown and where input
-// comes from. One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and
-// headless (input script, virtual time). Backends only translate host events
-// (or script steps) into runtime().input, and show runtime().picture; they
-// never draw into the screen, and never end the program themselves: they
-// ask for it in runtime().input.end_request.
+// The display contract: where the graphics screen (and, with
+// MENU_CONSOLE=window, the text screen) is shown and where input comes from.
+// One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and headless
+// (input script, virtual time). Backends only translate host events (or
+// script steps) into runtime().input, and show runtime().picture; they never
+// draw into the screen, and never end the program themselves: they ask for
+// it in runtime().input.end_request.
 #pragma once
 
+#include <poll.h>
+
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/geometry.h"
@@ -44,6 +48,13 @@ private:
     unsigned long long polls_ = 0;
 };
 
+// What the program waits for while graphics is closed and the display
+// shows the text screen (runtime().picture.text).
+enum class TextRequest {
+    line,     // the launcher reads its standard input: a line typed on the text screen
+    command,  // a command runs on the text screen's terminal
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -52,8 +63,9 @@ public:
     // it). The host's or the library's message when no display can be opened.
     virtual std::optional<std::string> open(gfx::Size size) = 0;
 
-    // Graphics shut-down: shows the last picture, then hides the screen,
-    // keeping what the next open needs.
+    // Graphics shut-down: shows the last picture, then hides the screen
+    // (with a text screen: shows that instead), keeping what the next open
+    // needs.
     virtual void close() = 0;
 
     // Called by every input service (through take_input) before it reads
@@ -68,6 +80,14 @@ public:
 
     // sound and nosound: a square wave of hz hertz, or silence (hz 0).
     virtual void tone(int hz) = 0;
+
+    // In place of serve while the text screen is shown: takes in the host's
+    // events (or the script's steps), keys going to input.terminal_keys,
+    // and shows picture.text when it changed. Then, unless input came or
+    // an end was requested, waits until a descriptor of `ready` is ready (as
+    // poll does, which writes their revents), input comes or an end is
+    // requested, or timeout_ms milliseconds have passed (-1: no limit).
+    virtual void serve_text(TextRequest request, std::span<pollfd> ready, int timeout_ms) = 0;
 };
 
 }  // namespace platform

@@ -17,10 +17,20 @@
 //   mouse step seen asks for the end of the run with status 3, which the
 //   input service carries out. So does a long run of requests in which the
 //   program leaves queued keys unread while the script can go no further.
+//
+// While the text screen is shown (serve_text):
+// - A key step's keys go to its terminal (input.terminal_keys) at once;
+//   mouse steps count as seen, `polls` steps pass at once.
+// - `snap` and `view` show the text screen, at a request for a line (the
+//   launcher waits for input): while a command runs they wait for its end.
+// - A request for a line with the script done asks for the end with status
+//   3; while a command runs and no step can be taken, the display waits on
+//   the command's descriptors.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "platform/display.h"
@@ -39,6 +49,7 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override;
+    void serve_text(TextRequest request, std::span<pollfd> ready, int timeout_ms) override;
 
     // The number of steps taken so far.
     std::size_t steps_taken() const { return next_; }
@@ -48,9 +59,11 @@ public:
     static constexpr long stalled_request_limit = 10'000'000;
 
 private:
+    // A request as the steps' timing sees it: an input service's, or the text screen's.
+    using Request = std::variant<InputRequest, TextRequest>;
     enum class Outcome { wait, next, next_and_stop };
-    void take_steps(InputRequest request);
-    Outcome take(const script::Step& step, InputRequest request);
+    void take_steps(Request request);
+    Outcome take(const script::Step& step, Request request);
     void write_snapshot_step(const script::Snapshot& snap);
     void check_stall();
     void exhausted(const char* why);

@@ -1,14 +1,16 @@
 // The input that the display backends take from the host (or the headless
 // script) and that the console and mouse services read. Backends only write
-// here; the mouse driver and getch/kbhit only read here.
+// here; the mouse driver, getch/kbhit and the text screen only read here.
 #pragma once
 
 #include <array>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/ending.h"
 #include "platform/geometry.h"
+#include "platform/terminal_keys.h"
 
 namespace platform {
 
@@ -83,6 +85,8 @@ struct KeyQueue {
 struct Input {
     PointerInput pointer;
     KeyQueue keys;
+    // Keys typed while the text screen is shown: its terminal's, in order.
+    std::vector<TerminalKey> terminal_keys;
     // The window's close button, or the end of the input script: the next
     // input service ends the program, outside the display that saw it.
     std::optional<EndRequest> end_request;

@@ -79,8 +79,8 @@ bool open_terminal(Descriptor& terminal, std::string& name)
 
 // In the child, between fork and exec: only calls that are safe there.
 // Reports a failure's errno through `report` and ends.
-[[noreturn]] void run_child(int program_side, int report, const char* program, char* const* argv,
-                            char* const* envp)
+[[noreturn]] void run_child(int program_side, int report, const InheritedDescriptors& passed_on,
+                            const char* program, char* const* argv, char* const* envp)
 {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -90,11 +90,11 @@ bool open_terminal(Descriptor& terminal, std::string& name)
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
+    // The standard streams, made after the others are marked, are the terminal.
+    passed_on.close_others_on_exec();
     if (::setsid() >= 0 && ::ioctl(program_side, TIOCSCTTY, 0) == 0 && ::dup2(program_side, STDIN_FILENO) >= 0 &&
-        ::dup2(program_side, STDOUT_FILENO) >= 0 && ::dup2(program_side, STDERR_FILENO) >= 0) {
-        ::close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC);
+        ::dup2(program_side, STDOUT_FILENO) >= 0 && ::dup2(program_side, STDERR_FILENO) >= 0)
         ::execve(program, argv, envp);
-    }
     const int error = errno;
     [[maybe_unused]] const auto written = ::write(report, &error, sizeof error);
     ::_exit(127);
@@ -102,7 +102,8 @@ bool open_terminal(Descriptor& terminal, std::string& name)
 
 }  // namespace
 
-std::unique_ptr<PtySession> PtySession::start(const std::string& program, const std::vector<std::string>& arguments)
+std::unique_ptr<PtySession> PtySession::start(const std::string& program, const std::vector<std::string>& arguments,
+                                              const InheritedDescriptors& passed_on)
 {
     Descriptor terminal;
     std::string name;
@@ -129,7 +130,8 @@ std::unique_ptr<PtySession> PtySession::start(const std::string& program, const 
 
     const pid_t pid = ::fork();
     if (pid == 0)
-        run_child(program_side.get(), report_write.get(), program.c_str(), argv_pointers.data(), env_pointers.data());
+        run_child(program_side.get(), report_write.get(), passed_on, program.c_str(), argv_pointers.data(),
+                  env_pointers.data());
     if (pid < 0) {
         const int error = errno;
         give_back_child_signal();

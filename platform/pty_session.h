@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/inherited_descriptors.h"
+
 namespace platform {
 
 class PtySession {
@@ -23,11 +25,13 @@ public:
     // current directory, with the environment of this process but TERM set
     // to the text terminal's type and LINES and COLUMNS left out (the
     // terminal's size says them), and with every signal at its default and
-    // none blocked, as a terminal starts its shell. No descriptor of this
-    // process but the terminal reaches it. Null, with errno set, when no
+    // none blocked, as a terminal starts its shell. Of this process's
+    // descriptors, only those of passed_on above the standard streams
+    // reach it, which are the terminal. Null, with errno set, when no
     // pseudo-terminal can be had or the program cannot be run (ENOENT,
     // EACCES, ...).
-    static std::unique_ptr<PtySession> start(const std::string& program, const std::vector<std::string>& arguments);
+    static std::unique_ptr<PtySession> start(const std::string& program, const std::vector<std::string>& arguments,
+                                             const InheritedDescriptors& passed_on);
 
     // Hangs up a terminal still open (hang_up) and takes the program's
     // status if it has ended; a program that outlives the hang-up is left

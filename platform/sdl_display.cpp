@@ -89,6 +89,13 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
+    // The window does not show the text screen yet (start-up keeps the text
+    // screen on the terminal with it): it only stays responsive.
+    void serve_text(TextRequest, std::span<pollfd> ready, int timeout_ms) override
+    {
+        ::poll(ready.data(), ready.size(), timeout_ms);
+        take_events();
+    }
 
 private:
     std::optional<std::string> create_window(gfx::Size size);

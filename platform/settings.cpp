@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "platform/ending.h"
 #include "platform/trace.h"
@@ -93,6 +94,19 @@ Settings load_settings()
     if (auto v = value_of("MENU_FAR_HEAP"))
         s.far_heap = whole_number("MENU_FAR_HEAP", *v, 0, std::numeric_limits<long>::max(),
                                   "a whole number of bytes (0 or more)");
+
+    // Started with no terminal (from a desktop icon, a kiosk session), the
+    // display is the only screen the user has.
+    if (s.display != DisplayKind::headless && (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0))
+        s.console = ConsoleKind::window;
+    if (auto v = value_of("MENU_CONSOLE")) {
+        if (*v == "terminal")
+            s.console = ConsoleKind::terminal;
+        else if (*v == "window")
+            s.console = ConsoleKind::window;
+        else
+            reject("MENU_CONSOLE", *v, "one of terminal, window");
+    }
     return s;
 }
 

@@ -2,9 +2,13 @@
 // answers as the test tells it, standing in for a host or a script.
 #pragma once
 
+#include <poll.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,8 @@ public:
     // How it answers.
     std::optional<std::string> open_error;                 // what open gives
     std::function<void(platform::InputRequest)> on_serve;  // e.g. input arriving from the host
+    // While the text screen is shown; unset, it waits on the descriptors for up to 100 ms.
+    std::function<void(platform::TextRequest, std::span<pollfd>)> on_serve_text;
     std::function<void(int)> on_sleep;
     std::function<void()> on_close;
 
@@ -25,6 +31,7 @@ public:
     std::vector<gfx::Size> opened;
     int closed = 0;
     std::vector<platform::InputRequest> served;
+    std::vector<platform::TextRequest> served_text;
     std::vector<int> sleeps;
     std::vector<int> tones;
 
@@ -52,6 +59,14 @@ public:
             on_sleep(ms);
     }
     void tone(int hz) override { tones.push_back(hz); }
+    void serve_text(platform::TextRequest request, std::span<pollfd> ready, int timeout_ms) override
+    {
+        served_text.push_back(request);
+        if (on_serve_text)
+            on_serve_text(request, ready);
+        else
+            ::poll(ready.data(), ready.size(), timeout_ms < 0 ? 100 : std::min(timeout_ms, 100));
+    }
 };
 
 // A new FakeDisplay as the runtime's display, which owns it.

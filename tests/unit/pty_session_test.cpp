@@ -42,7 +42,7 @@ int remaining_ms(Clock::time_point deadline)
 
 std::unique_ptr<PtySession> start(std::vector<std::string> arguments)
 {
-    auto session = PtySession::start(arguments[0], arguments);
+    auto session = PtySession::start(arguments[0], arguments, InheritedDescriptors{});
     EXPECT_NE(session, nullptr) << arguments[0] << ": " << std::strerror(errno);
     return session;
 }
@@ -252,16 +252,37 @@ TEST(PtySession, TheProgramGetsEverySignalAtItsDefaultAndNoneBlocked)
     EXPECT_EQ(status_when_ended(*session), 0);
 }
 
-TEST(PtySession, NoOtherDescriptorOfTheCallerReachesTheProgram)
+// Two descriptors without close-on-exec: one open when the descriptors to
+// pass on were taken, one opened later. The shell says which it has.
+TEST(PtySession, OnlyTheDescriptorsPassedOnReachTheProgram)
 {
-    const int open_here = ::open("/dev/null", O_RDONLY);  // without close-on-exec
-    ASSERT_GE(open_here, 0);
-    // ls's own directory takes the lowest number free: 3 unless something leaked.
-    auto session = start({"/bin/ls", "-1", "/proc/self/fd"});
-    ::close(open_here);
-    ASSERT_TRUE(session);
-    EXPECT_EQ(read_to_end(*session), "0\r\n1\r\n2\r\n3\r\n");
-    EXPECT_EQ(status_when_ended(*session), 0);
+    const int passed = ::open("/dev/null", O_RDONLY);
+    const InheritedDescriptors open_then = InheritedDescriptors::open_now();
+    const int later = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(passed, 3);
+    ASSERT_GE(later, 3);
+    const std::string p = std::to_string(passed), l = std::to_string(later);
+    const std::vector<std::string> ask = {
+        "/bin/sh", "-c", "for fd in " + p + " " + l + "; do [ -e /proc/$$/fd/$fd ] && echo $fd; done; echo end"};
+    struct Case {
+        const char* name;
+        const InheritedDescriptors& given;
+        std::string listed;
+    };
+    const InheritedDescriptors none;
+    const Case cases[] = {
+        {"none", none, "end\r\n"},
+        {"those open then", open_then, p + "\r\nend\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = PtySession::start(ask[0], ask, c.given);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(read_to_end(*session), c.listed);
+        EXPECT_EQ(status_when_ended(*session), 0);
+    }
+    ::close(later);
+    ::close(passed);
 }
 
 TEST(PtySession, GivesTheProgramsExitStatus)
@@ -378,7 +399,7 @@ TEST(PtySession, AProgramThatCannotBeRunIsReportedWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         errno = 0;
-        EXPECT_EQ(PtySession::start(c.program, {c.program}), nullptr);
+        EXPECT_EQ(PtySession::start(c.program, {c.program}, InheritedDescriptors{}), nullptr);
         EXPECT_EQ(errno, c.error);
     }
 }
