@@ -7,15 +7,14 @@
 // it in runtime().input.end_request.
 #pragma once
 
-#include <poll.h>
-
 #include <optional>
-#include <span>
 #include <string>
 
 #include "platform/geometry.h"
 
 namespace platform {
+
+class PtySession;
 
 // What an input service is about to do, so that a backend can pace polls
 // and the headless script can keep its timing rules.
@@ -48,13 +47,6 @@ private:
     unsigned long long polls_ = 0;
 };
 
-// What the program waits for while graphics is closed and the display
-// shows the text screen (runtime().picture.text).
-enum class TextRequest {
-    line,     // the launcher reads its standard input: a line typed on the text screen
-    command,  // a command runs on the text screen's terminal
-};
-
 class Display {
 public:
     virtual ~Display() = default;
@@ -81,13 +73,15 @@ public:
     // sound and nosound: a square wave of hz hertz, or silence (hz 0).
     virtual void tone(int hz) = 0;
 
-    // In place of serve while the text screen is shown: takes in the host's
-    // events (or the script's steps), keys going to input.terminal_keys,
-    // and shows picture.text when it changed. Then, unless input came or
-    // an end was requested, waits until a descriptor of `ready` is ready (as
-    // poll does, which writes their revents), input comes or an end is
-    // requested, or timeout_ms milliseconds have passed (-1: no limit).
-    virtual void serve_text(TextRequest request, std::span<pollfd> ready, int timeout_ms) = 0;
+    // In place of serve while graphics is closed and the text screen is
+    // shown (picture.text). Both take in the host's events (or the script's
+    // steps), keys going to input.terminal_keys, and show picture.text when
+    // it changed. Then, unless input came or an end was requested, they
+    // wait: serve_line, while the launcher reads a line typed there, until
+    // input comes or an end is requested; serve_command, while a command
+    // runs there, also until the command has news (command.waits()).
+    virtual void serve_line() = 0;
+    virtual void serve_command(const PtySession& command) = 0;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/ending.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
 #include "platform/snapshot.h"
 #include "platform/terminal_keys.h"
@@ -60,7 +61,7 @@ void HeadlessDisplay::serve(InputRequest request)
     if (keys_only)
         mouse_unseen_ = false;
 
-    take_steps(request);
+    take_steps({.input = request});
 
     if (next_ == steps_.size() && !mouse_unseen_ && runtime().input.keys.empty()) {
         exhausted("input script exhausted");
@@ -72,30 +73,36 @@ void HeadlessDisplay::serve(InputRequest request)
         mouse_unseen_ = false;
 }
 
-void HeadlessDisplay::serve_text(TextRequest request, std::span<pollfd> ready, int timeout_ms)
+void HeadlessDisplay::serve_line()
 {
     const std::size_t taken = next_;
-    take_steps(request);
+    take_steps({.text = true});
+    if (next_ == taken)
+        exhausted("input script exhausted");
+}
+
+void HeadlessDisplay::serve_command(const PtySession& command)
+{
+    const std::size_t taken = next_;
+    take_steps({.text = true, .command = &command});
     if (next_ != taken)
         return;
-    if (request == TextRequest::line) {
-        exhausted("input script exhausted");
-        return;
-    }
-    // Virtual time: only the command can bring something now.
-    ::poll(ready.data(), ready.size(), timeout_ms);
+    // Virtual time: only the command can bring something now, or a key step
+    // waits for it to fall asleep.
+    PtySession::Waits waits = command.waits();
+    const bool keys_next = next_ < steps_.size() && std::holds_alternative<script::Keys>(steps_[next_]);
+    ::poll(waits.descriptors.data(), waits.count, keys_next ? asleep_check_ms : waits.timeout_ms);
 }
 
 void HeadlessDisplay::take_steps(Request request)
 {
-    const bool text = std::holds_alternative<TextRequest>(request);
     while (next_ < steps_.size() && !mouse_unseen_) {
         Outcome outcome = take(steps_[next_], request);
         if (outcome == Outcome::wait)
             return;
         ++next_;
         // Nobody reads the mouse on the text screen.
-        if (text)
+        if (request.text)
             mouse_unseen_ = false;
         if (outcome == Outcome::next_and_stop)
             return;
@@ -105,9 +112,8 @@ void HeadlessDisplay::take_steps(Request request)
 HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request request)
 {
     Input& in = runtime().input;
-    const auto* text = std::get_if<TextRequest>(&request);
     // Whether the program only waits, for a key or on the text screen.
-    const bool waits = text || std::get<InputRequest>(request) == InputRequest::key_read;
+    const bool waits = request.text || request.input == InputRequest::key_read;
     if (auto* move = std::get_if<script::Move>(&step)) {
         in.pointer.move_to(move->to);
         mouse_unseen_ = true;
@@ -126,7 +132,9 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
         return Outcome::next;
     }
     if (auto* keys = std::get_if<script::Keys>(&step)) {
-        if (text) {
+        if (request.command && !request.command->asleep())
+            return Outcome::wait;
+        if (request.text) {
             auto typed = terminal_keys_of_dos(keys->codes);
             in.terminal_keys.insert(in.terminal_keys.end(), typed.begin(), typed.end());
         } else {
@@ -146,7 +154,7 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
         return Outcome::next;
     }
     const auto& snap = std::get<script::Snapshot>(step);
-    const bool ready = text ? *text == TextRequest::line : in.keys.empty() && runtime().picture.screen;
+    const bool ready = request.text ? !request.command : in.keys.empty() && runtime().picture.screen;
     if (!ready)
         return Outcome::wait;
     write_snapshot_step(snap);

@@ -11,6 +11,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -98,6 +101,53 @@ bool open_terminal(Descriptor& terminal, std::string& name)
     const int error = errno;
     [[maybe_unused]] const auto written = ::write(report, &error, sizeof error);
     ::_exit(127);
+}
+
+// Where the host gives no descriptor for a process, its end is looked for this often.
+constexpr int end_check_ms = 100;
+
+// A process's state letter (R running, S asleep, D in the disk's wait, T
+// stopped, Z ended, ...) and its session, from its stat file.
+struct ProcessState {
+    char state;
+    pid_t session;
+};
+
+std::optional<ProcessState> state_of(const std::filesystem::path& stat_file)
+{
+    std::ifstream file(stat_file);
+    std::string stat;
+    std::getline(file, stat);
+    // pid (name) state ppid pgrp session ...; the name may hold anything.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(name_end + 1));
+    ProcessState state{};
+    pid_t parent, group;
+    if (!(fields >> state.state >> parent >> group >> state.session))
+        return std::nullopt;
+    return state;
+}
+
+// Whether every thread of every process in the session is asleep, stopped
+// or ended, as /proc lists them now.
+bool session_asleep(pid_t session)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator process("/proc", error), end; process != end; process.increment(error)) {
+        if (process->path().filename().string().find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (fs::directory_iterator thread(process->path() / "task", error); thread != end; thread.increment(error)) {
+            const std::optional<ProcessState> state = state_of(thread->path() / "stat");
+            if (!state || state->session != session)
+                break;
+            if (std::string_view("STtZX").find(state->state) == std::string_view::npos)
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -194,8 +244,28 @@ bool PtySession::read_output(std::string& out)
         if (n < 0 && errno == EINTR)
             continue;
         // EAGAIN: all read for now. EIO: the program's side is closed.
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        output_ended_ = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        return !output_ended_;
     }
+}
+
+PtySession::Waits PtySession::waits() const
+{
+    Waits waits;
+    if (terminal_ >= 0 && !output_ended_)
+        waits.descriptors[waits.count++] = {terminal_, static_cast<short>(POLLIN | (sending() ? POLLOUT : 0)), 0};
+    if (end_ >= 0)
+        waits.descriptors[waits.count++] = {end_, POLLIN, 0};
+    else if (!status_)
+        waits.timeout_ms = end_check_ms;
+    return waits;
+}
+
+bool PtySession::asleep() const
+{
+    // Looked at twice: a process that a sleeping parent started while the
+    // first look went through the list is in the second's.
+    return session_asleep(pid_) && session_asleep(pid_);
 }
 
 void PtySession::send(std::string_view bytes)

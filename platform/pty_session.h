@@ -6,8 +6,10 @@
 // descriptor that a display can wait on with poll.
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +61,21 @@ public:
     // after hang_up.
     bool read_output(std::string& out);
 
+    // What to wait on for news of the program, as poll takes it: its output
+    // while more can come, room for the input still to be sent, and its
+    // end; and how long at most (-1: no limit), which is a while where the
+    // host gives no descriptor for the end.
+    struct Waits {
+        std::array<pollfd, 2> descriptors{};
+        nfds_t count = 0;
+        int timeout_ms = -1;
+    };
+    Waits waits() const;
+
+    // Whether every process of the program's session is asleep (waiting
+    // for input, a time or a child), stopped or ended: none is at work.
+    bool asleep() const;
+
     // Writes bytes as typed into the terminal: keys, and the terminal's
     // answers to the program's queries. What the terminal does not take at
     // once waits, in order, to go first at the next send (send({}) when the
@@ -92,6 +109,7 @@ private:
     int end_;
     std::string terminal_name_;
     std::string unsent_;
+    bool output_ended_ = false;  // read_output has read all there will be
     std::optional<int> status_;
     // SIGCHLD was ignored, and is at its default while the session lives:
     // ignored, it would have the kernel throw the program's status away.

@@ -10,6 +10,7 @@
 
 #include "platform/ending.h"
 #include "platform/palette.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
 #include "platform/sdl_keys.h"
 #include "platform/square_wave.h"
@@ -91,9 +92,11 @@ public:
     void tone(int hz) override { speaker_.play(hz); }
     // The window does not show the text screen yet (start-up keeps the text
     // screen on the terminal with it): it only stays responsive.
-    void serve_text(TextRequest, std::span<pollfd> ready, int timeout_ms) override
+    void serve_line() override { wait_events(Clock::now() + key_wait_slice, true); }
+    void serve_command(const PtySession& command) override
     {
-        ::poll(ready.data(), ready.size(), timeout_ms);
+        PtySession::Waits waits = command.waits();
+        ::poll(waits.descriptors.data(), waits.count, static_cast<int>(key_wait_slice.count()));
         take_events();
     }
 

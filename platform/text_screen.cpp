@@ -103,7 +103,7 @@ std::size_t TextScreen::read_typed(char* to, std::size_t size)
         // No key will ever come: the same end as a script without more input.
         if (!r.display)
             end_program(ExitStatus::script_exhausted, "input script exhausted");
-        r.display->serve_text(TextRequest::line, {}, -1);
+        r.display->serve_line();
         end_if_requested();
     }
 }

@@ -4,15 +4,14 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
 
 namespace test_support {
@@ -22,8 +21,10 @@ public:
     // How it answers.
     std::optional<std::string> open_error;                 // what open gives
     std::function<void(platform::InputRequest)> on_serve;  // e.g. input arriving from the host
-    // While the text screen is shown; unset, it waits on the descriptors for up to 100 ms.
-    std::function<void(platform::TextRequest, std::span<pollfd>)> on_serve_text;
+    // While the text screen is shown. Unset, serve_command waits for the
+    // command's news for up to 100 ms.
+    std::function<void()> on_serve_line;
+    std::function<void(const platform::PtySession&)> on_serve_command;
     std::function<void(int)> on_sleep;
     std::function<void()> on_close;
 
@@ -31,7 +32,8 @@ public:
     std::vector<gfx::Size> opened;
     int closed = 0;
     std::vector<platform::InputRequest> served;
-    std::vector<platform::TextRequest> served_text;
+    int lines_served = 0;
+    int commands_served = 0;
     std::vector<int> sleeps;
     std::vector<int> tones;
 
@@ -59,13 +61,21 @@ public:
             on_sleep(ms);
     }
     void tone(int hz) override { tones.push_back(hz); }
-    void serve_text(platform::TextRequest request, std::span<pollfd> ready, int timeout_ms) override
+    void serve_line() override
     {
-        served_text.push_back(request);
-        if (on_serve_text)
-            on_serve_text(request, ready);
-        else
-            ::poll(ready.data(), ready.size(), timeout_ms < 0 ? 100 : std::min(timeout_ms, 100));
+        ++lines_served;
+        if (on_serve_line)
+            on_serve_line();
+    }
+    void serve_command(const platform::PtySession& command) override
+    {
+        ++commands_served;
+        if (on_serve_command) {
+            on_serve_command(command);
+            return;
+        }
+        platform::PtySession::Waits waits = command.waits();
+        ::poll(waits.descriptors.data(), waits.count, 100);
     }
 };
 

@@ -349,6 +349,66 @@ TEST(PtySession, HangingUpReachesAStoppedProgram)
     EXPECT_EQ(status_when_ended(*session), 128 + SIGHUP);
 }
 
+// Whether asleep() says so within the patience, asked every few milliseconds.
+bool falls_asleep(const PtySession& session)
+{
+    const auto deadline = Clock::now() + patience;
+    while (!session.asleep())
+        if (Clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(5ms);
+    return true;
+}
+
+struct AsleepCase {
+    const char* command;
+    bool asleep;
+};
+
+TEST(PtySession, IsAsleepWhenEveryProcessOfItsSessionWaits)
+{
+    const AsleepCase cases[] = {
+        {"sleep 100", true},
+        {"read line", true},
+        {"sleep 100 & wait", true},
+        {"while :; do :; done", false},
+        {"(while :; do :; done) & sleep 100", false},  // a background job at work counts too
+        {"kill -STOP $$", true},
+    };
+    for (const AsleepCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto session = shell(c.command);
+        ASSERT_TRUE(session);
+        if (c.asleep) {
+            EXPECT_TRUE(falls_asleep(*session));
+            continue;
+        }
+        bool ever = false;
+        for (int look = 0; look < 20 && !ever; ++look, std::this_thread::sleep_for(5ms))
+            ever = session->asleep();
+        EXPECT_FALSE(ever);
+    }
+}
+
+TEST(PtySession, WaitsForOutputWhileMoreCanComeAndForTheEnd)
+{
+    auto session = shell("echo out; exec sleep 100 >/dev/null 2>&1 </dev/null");
+    ASSERT_TRUE(session);
+    PtySession::Waits running = session->waits();
+    ASSERT_EQ(running.count, 2u);
+    EXPECT_EQ(running.descriptors[0].fd, session->terminal_descriptor());
+    EXPECT_EQ(running.descriptors[0].events, POLLIN);
+    EXPECT_EQ(running.descriptors[1].fd, session->end_descriptor());
+    EXPECT_EQ(running.timeout_ms, -1);
+    EXPECT_EQ(read_to_end(*session), "out\r\n");
+    PtySession::Waits after = session->waits();
+    ASSERT_EQ(after.count, 1u) << "no more output can come";
+    EXPECT_EQ(after.descriptors[0].fd, session->end_descriptor());
+    session->send(std::string(1 << 20, 'x'));
+    EXPECT_EQ(session->waits().count, 1u) << "nobody left to take input";
+}
+
 TEST(PtySession, InputTheTerminalCannotTakeYetWaitsAndGoesInOrder)
 {
     auto session = shell("stty raw -echo; echo ready; head -c 300000 | wc -c");

@@ -87,17 +87,13 @@ protected:
     const platform::TextTerminal& terminal() const { return platform::runtime().text->terminal(); }
     std::string row(int r) const { return row_text(terminal(), r); }
 
-    // Keys typed into the window at the display's first service.
-    void typed_at_first_service(const std::string& text)
+    // Keys typed into the window: pushed as the terminal's.
+    static void type(const std::string& text)
     {
-        display.on_serve_text = [this, text](platform::TextRequest, std::span<pollfd>) {
-            if (display.served_text.size() != 1)
-                return;
-            for (char c : text)
-                platform::runtime().input.terminal_keys.push_back(
-                    c == '\n' ? platform::TerminalKey::named(platform::TerminalKeyName::enter)
-                              : platform::TerminalKey::of(static_cast<unsigned char>(c)));
-        };
+        for (char c : text)
+            platform::runtime().input.terminal_keys.push_back(
+                c == '\n' ? platform::TerminalKey::named(platform::TerminalKeyName::enter)
+                          : platform::TerminalKey::of(static_cast<unsigned char>(c)));
     }
 
     test_support::FreshRuntime fresh_;

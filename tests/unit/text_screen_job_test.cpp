@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/pty_session.h"
 #include "text_screen_fixture.h"
 #include "trace_fixture.h"
 #include "tests/support/process.h"
@@ -48,13 +49,16 @@ TEST_F(TextScreenJob, TheCommandsOutputShowsAfterTheProgramsAndItsStatusIsGiven)
     EXPECT_EQ(terminal().cursor(), (TextCursor{24, 0, true}));
     EXPECT_EQ(given.out(), "before") << "the command's output is the terminal's alone";
     EXPECT_EQ(trace.lines().back(), "spawn status 4");
-    for (TextRequest request : display.served_text)
-        EXPECT_EQ(request, TextRequest::command);
+    EXPECT_GT(display.commands_served, 0);
+    EXPECT_EQ(display.lines_served, 0);
 }
 
 TEST_F(TextScreenJob, KeysTypedReachTheCommandThroughItsTerminal)
 {
-    typed_at_first_service("hello\n");
+    display.on_serve_command = [this](const PtySession&) {
+        if (display.commands_served == 1)
+            type("hello\n");
+    };
     EXPECT_EQ(run("read line; echo \"got $line\"; [ \"$line\" = hello ]"), 0);
     EXPECT_EQ(row(0), "hello") << "the terminal's echo";
     EXPECT_EQ(row(1), "got hello");
@@ -69,12 +73,13 @@ TEST_F(TextScreenJob, CtrlCTypedInterruptsTheCommandAndNotTheProgram)
     ::sigaction(SIGINT, &count, &before);
     interrupts_here = 0;
     bool typed = false;
-    display.on_serve_text = [&](TextRequest, std::span<pollfd> ready) {
-        if (!typed && row(0) == "started") {
+    display.on_serve_command = [&](const PtySession& command) {
+        if (!typed && row(0) == "started" && command.asleep()) {
             runtime().input.terminal_keys.push_back(TerminalKey::of(3));
             typed = true;
         }
-        ::poll(ready.data(), ready.size(), 100);
+        PtySession::Waits waits = command.waits();
+        ::poll(waits.descriptors.data(), waits.count, 100);
     };
     EXPECT_EQ(run("echo started; sleep 100"), 128 + SIGINT);
     ::sigaction(SIGINT, &before, nullptr);
@@ -83,17 +88,18 @@ TEST_F(TextScreenJob, CtrlCTypedInterruptsTheCommandAndNotTheProgram)
     EXPECT_EQ(row(1), "^C");
 }
 
-TEST_F(TextScreenJob, TheDisplayWaitsOnTheCommandsTerminalAndItsEnd)
+TEST_F(TextScreenJob, TheDisplayWaitsForTheCommandsNews)
 {
-    std::vector<std::size_t> waits;
-    display.on_serve_text = [&](TextRequest, std::span<pollfd> ready) {
-        waits.push_back(ready.size());
-        ::poll(ready.data(), ready.size(), -1);
+    std::vector<nfds_t> waited_on;
+    display.on_serve_command = [&](const PtySession& command) {
+        PtySession::Waits waits = command.waits();
+        waited_on.push_back(waits.count);
+        ::poll(waits.descriptors.data(), waits.count, waits.timeout_ms);
     };
     EXPECT_EQ(run("sleep 0.2"), 0);
-    ASSERT_FALSE(waits.empty());
-    EXPECT_EQ(waits.front(), 2u);
-    EXPECT_LE(waits.size(), 5u) << "a wait in poll, not a loop";
+    ASSERT_FALSE(waited_on.empty());
+    EXPECT_EQ(waited_on.front(), 2u) << "its terminal and its end";
+    EXPECT_LE(waited_on.size(), 5u) << "a wait in poll, not a loop";
 }
 
 TEST_F(TextScreenJob, ACommandThatCannotStartIsReportedWithItsReason)
@@ -102,7 +108,7 @@ TEST_F(TextScreenJob, ACommandThatCannotStartIsReportedWithItsReason)
     errno = 0;
     EXPECT_EQ(run("echo hi"), -1);
     EXPECT_EQ(errno, ENOENT);
-    EXPECT_TRUE(display.served_text.empty());
+    EXPECT_EQ(display.commands_served, 0);
 }
 
 TEST_F(TextScreenJob, ADescriptorTheProgramWasGivenReachesTheCommand)
@@ -123,8 +129,8 @@ using TextScreenJobDeathTest = TextScreenJob;
 TEST_F(TextScreenJobDeathTest, AnEndRequestHangsTheCommandUpAndEndsTheProgram)
 {
     const std::string said = (dir / "hung-up").string();
-    display.on_serve_text = [](TextRequest, std::span<pollfd> ready) {
-        if (::poll(ready.data(), ready.size(), 100) > 0)  // the command's "started"
+    display.on_serve_command = [this](const PtySession&) {
+        if (row(0) == "started")
             runtime().input.end_request = EndRequest{ExitStatus::ended, ""};
     };
     EXPECT_EXIT(run("trap 'echo hup > " + said + "; exit' HUP; echo started; sleep 100 & wait"),

@@ -64,36 +64,31 @@ TEST_F(TextScreenTest, ThePictureShowsTheTerminalAsItIs)
 TEST_F(TextScreenTest, ALineTypedIsStandardInputAndEachReadTakesOneCharacter)
 {
     GivenStreams& given = start_over_files();
-    typed_at_first_service("ab\n");
     std::fputs(" Enter to continue:  ", stdout);  // no line end: shown before the wait all the same
-    display.on_serve_text = [this, typed = display.on_serve_text](TextRequest request, std::span<pollfd> ready) {
-        EXPECT_EQ(row(0), " Enter to continue:") << "the prompt is shown while the program waits";
-        typed(request, ready);
+    std::string shown_while_waiting;
+    display.on_serve_line = [&] {
+        shown_while_waiting = row(0);
+        type("ab\n");
     };
     const int read[] = {std::getc(stdin), std::getc(stdin), std::getc(stdin)};
     given.put_back();
+    EXPECT_EQ(shown_while_waiting, " Enter to continue:");
     EXPECT_EQ(read[0], 'a');
     EXPECT_EQ(read[1], 'b');
     EXPECT_EQ(read[2], '\n');
-    EXPECT_EQ(display.served_text, std::vector<TextRequest>{TextRequest::line})
-        << "the rest of the line was read without waiting";
+    EXPECT_EQ(display.lines_served, 1) << "the rest of the line was read without waiting";
     EXPECT_EQ(row(0), " Enter to continue:  ab");
     EXPECT_EQ(given.out(), " Enter to continue:  ") << "the echo is the terminal's alone";
 }
 
 TEST_F(TextScreenTest, TheDisplayIsServedUntilALineEnds)
 {
-    display.on_serve_text = [this](TextRequest, std::span<pollfd> ready) {
-        EXPECT_TRUE(ready.empty()) << "nothing to wait on but the display";
-        const std::size_t n = display.served_text.size();
-        if (n <= 3)
-            runtime().input.terminal_keys.push_back(n == 3 ? TerminalKey::named(TerminalKeyName::enter)
-                                                           : TerminalKey::of(U'0' + static_cast<char32_t>(n)));
-    };
+    display.on_serve_line = [this] { type(display.lines_served == 3 ? "\n" : std::to_string(display.lines_served)); };
     char line[16] = {};
     ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
     EXPECT_STREQ(line, "12\n");
-    EXPECT_EQ(display.served_text.size(), 3u);
+    EXPECT_EQ(display.lines_served, 3);
+    EXPECT_EQ(display.commands_served, 0);
 }
 
 TEST_F(TextScreenTest, ClosegraphClearsIt)
@@ -128,9 +123,7 @@ using TextScreenDeathTest = TextScreenTest;
 
 TEST_F(TextScreenDeathTest, AnEndRequestWhileALineIsReadEndsTheProgram)
 {
-    display.on_serve_text = [](TextRequest, std::span<pollfd>) {
-        runtime().input.end_request = EndRequest{ExitStatus::ended, ""};
-    };
+    display.on_serve_line = [] { runtime().input.end_request = EndRequest{ExitStatus::ended, ""}; };
     EXPECT_EXIT(std::getc(stdin), testing::ExitedWithCode(69), "");
 }
 
