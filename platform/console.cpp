@@ -38,8 +38,11 @@ int kbhit()
 void delay(unsigned milliseconds)
 {
     platform::trace("delay " + std::to_string(milliseconds));
-    if (auto& display = runtime().display)
-        display->sleep(clamped(milliseconds));
+    auto& rt = runtime();
+    if (rt.text)
+        rt.text->update_picture();  // shown during the wait when graphics is closed
+    if (rt.display)
+        rt.display->sleep(clamped(milliseconds));
 }
 
 void sound(unsigned frequency)

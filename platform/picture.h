@@ -15,7 +15,8 @@ struct Picture {
     int background = 0;                   // setbkcolor's colour
     PointerOverlay overlay;               // written by the mouse driver
     // The text screen's picture (text_screen in size, colour numbers as
-    // shown), always up to date; none with MENU_CONSOLE=terminal.
+    // shown), up to date at every call to the display while graphics is
+    // closed; none with MENU_CONSOLE=terminal.
     std::unique_ptr<gfx::Screen> text;
 };
 

@@ -13,7 +13,7 @@ TextScreen::TextScreen(Picture& picture)
       err_{stderr, stderr, nullptr}
 {
     picture_.text = std::make_unique<gfx::Screen>(text_screen);
-    draw();
+    update_picture();
     std::fflush(nullptr);  // what waits for the given streams goes there first
     in_.ours = ::fopencookie(this, "r", {read_input, nullptr, nullptr, nullptr});
     out_.ours = ::fopencookie(this, "w", {nullptr, write_output, nullptr, nullptr});
@@ -40,18 +40,17 @@ TextScreen::~TextScreen()
     picture_.text.reset();
 }
 
-void TextScreen::show(std::string_view bytes)
+void TextScreen::show(std::string_view bytes) { terminal_.write(bytes); }
+
+void TextScreen::update_picture()
 {
-    terminal_.write(bytes);
-    if (terminal_.generation() != drawn_)
-        draw();
+    if (terminal_.generation() == drawn_)
+        return;
+    draw_text_screen(terminal_, *picture_.text);
+    drawn_ = terminal_.generation();
 }
 
-void TextScreen::clear()
-{
-    terminal_.clear();
-    draw();
-}
+void TextScreen::clear() { terminal_.clear(); }
 
 std::string TextScreen::take_typed(std::vector<TerminalKey>& keys)
 {
@@ -103,15 +102,10 @@ std::size_t TextScreen::read_typed(char* to, std::size_t size)
         // No key will ever come: the same end as a script without more input.
         if (!r.display)
             end_program(ExitStatus::script_exhausted, "input script exhausted");
+        update_picture();
         r.display->serve_line();
         end_if_requested();
     }
-}
-
-void TextScreen::draw()
-{
-    draw_text_screen(terminal_, *picture_.text);
-    drawn_ = terminal_.generation();
 }
 
 }  // namespace platform

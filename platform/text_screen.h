@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,12 @@ public:
 
     const TextTerminal& terminal() const { return terminal_; }
 
-    // What a program writes to the terminal, shown in the picture at once.
+    // What a program writes to the terminal.
     void show(std::string_view bytes);
+    // Draws the picture again if the terminal changed: before every call
+    // to the display while graphics is closed, so that it shows the
+    // terminal as it is (drawn at each write, much output would take long).
+    void update_picture();
     // Empty again, as at each closegraph.
     void clear();
     // Presses the keys typed (and takes them); what the terminal sends back
@@ -45,11 +50,10 @@ private:
     static ssize_t read_input(void* self, char* to, std::size_t size);
     void write(std::string_view bytes, std::FILE* copy);
     std::size_t read_typed(char* to, std::size_t size);
-    void draw();
 
     Picture& picture_;
     TextTerminal terminal_;
-    std::uint64_t drawn_ = 0;  // the terminal's generation that the picture shows
+    std::optional<std::uint64_t> drawn_;  // the terminal's generation that the picture shows
     CanonicalInput typed_;
     // The standard streams: the ones the program was given, and ours in their place.
     struct Stream {

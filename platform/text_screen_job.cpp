@@ -23,6 +23,7 @@ JobEnd run_on_text_screen(const std::string& program, const std::vector<std::str
         if (ended)
             break;
         session->send(r.text->take_typed(r.input.terminal_keys));
+        r.text->update_picture();
         r.display->serve_command(*session);
         if (r.input.end_request) {
             session->hang_up();

@@ -13,7 +13,8 @@
 namespace platform {
 
 // Starts program with the arguments (element 0 its name) and the
-// descriptors the program was given, and serves the display until the
+// descriptors the program was given, and serves the runtime's display (which
+// the text screen needs) until the
 // command has ended and all it wrote is shown. Keys typed meanwhile go to
 // it. A display's end request (the window closed) hangs the command's
 // terminal up and ends the program.

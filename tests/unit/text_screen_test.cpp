@@ -49,16 +49,38 @@ TEST_F(TextScreenTest, ALineShowsAtOnceAndAnErrorReportAsItIsWritten)
     EXPECT_EQ(row(1), "err");
 }
 
-TEST_F(TextScreenTest, ThePictureShowsTheTerminalAsItIs)
+// Nobody reads the text screen back: however much the program writes, the
+// writes never wait.
+TEST_F(TextScreenTest, MuchOutputNeverWaits)
 {
+    GivenStreams& given = start_over_files();
+    const std::string line(79, 'x');
+    for (int n = 0; n < 20000; ++n)
+        std::puts(line.c_str());
+    std::puts("last");
+    given.put_back();
+    EXPECT_EQ(row(23), "last");
+    EXPECT_EQ(given.out().size(), 20000 * 80 + 5);
+}
+
+TEST_F(TextScreenTest, ThePictureShowsTheTerminalWhenTheDisplayIsServed)
+{
+    GivenStreams& given = start_over_files();
     const gfx::Screen& picture = *runtime().picture.text;
     EXPECT_EQ(picture.size(), text_screen);
-    runtime().text->show("\x1b[1;31mred\x1b[m text");
+    std::fputs("\x1b[1;31mred\x1b[m text\n", stderr);
     TextTerminal same;
-    same.write("\x1b[1;31mred\x1b[m text");
+    same.write("\x1b[1;31mred\x1b[m text\r\n");
     gfx::Screen expected(text_screen);
     draw_text_screen(same, expected);
-    EXPECT_TRUE(picture.pixels() == expected.pixels());
+    bool shown = false;
+    display.on_serve_line = [&] {
+        shown = picture.pixels() == expected.pixels();
+        type("\n");
+    };
+    std::getc(stdin);
+    given.put_back();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(TextScreenTest, ALineTypedIsStandardInputAndEachReadTakesOneCharacter)
