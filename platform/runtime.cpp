@@ -9,6 +9,7 @@ void Runtime::reset(Settings given)
     display.reset();
     picture = {};
     input = {};
+    kiosk = {};
     graphics = {};
     mouse = {};
     far_blocks = {};
@@ -26,6 +27,8 @@ void take_input(InputRequest request)
         r.display->serve(request);
     if (const auto& end = r.input.end_request)
         end_program(end->status, end->message);
+    if (r.settings.kiosk)
+        route_kiosk_input(request);
 }
 
 }  // namespace platform
