@@ -19,28 +19,7 @@ using namespace menu_test;
 
 namespace {
 
-class DataFileSafetyTest : public MenuTest {
-protected:
-    // A script that runs a copy of the program after the shell commands
-    // given, and as another user, when asked and run by root, so that the
-    // file permissions bind it: "nobody", to whom the copy, the scratch
-    // directory and its io folder are open.
-    fs::path wrapped(const std::string& commands, bool as_another_user) const
-    {
-        fs::create_directories(dir / "bin");
-        fs::copy_file(MENU_BINARY, dir / "bin/menu", fs::copy_options::overwrite_existing);
-        fs::permissions(dir.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-        fs::permissions(io(), fs::perms::all);
-        std::string run = (dir / "bin/menu").string();
-        if (as_another_user && ::geteuid() == 0)
-            run = "setpriv --reuid=65534 --regid=65534 --clear-groups -- " + run;
-        fs::path script = io() / "wrapper.sh";
-        write_file(script, "#!/bin/sh\n" + commands + "\nexec " + run + "\n");
-        fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
-                                    fs::perms::group_exec | fs::perms::others_exec);
-        return script;
-    }
-};
+using DataFileSafetyTest = MenuTest;
 
 // Whatever stands in menu.dat's place and cannot be read as a file stays:
 // both reports with the reason, a second's wait, status 74, the menu never

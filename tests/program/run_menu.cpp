@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/support/process.h"
 
@@ -162,6 +163,22 @@ std::vector<std::string> MenuTest::environment(const RunOptions& options) const
     for (const auto& [name, value] : vars)
         env.push_back(name + "=" + value);
     return env;
+}
+
+fs::path MenuTest::wrapped(const std::string& commands, bool as_another_user) const
+{
+    fs::create_directories(dir / "bin");
+    fs::copy_file(MENU_BINARY, dir / "bin/menu", fs::copy_options::overwrite_existing);
+    fs::permissions(dir.path(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+    fs::permissions(io(), fs::perms::all);
+    std::string run = (dir / "bin/menu").string();
+    if (as_another_user && ::geteuid() == 0)
+        run = "setpriv --reuid=65534 --regid=65534 --clear-groups -- " + run;
+    fs::path script = io() / "wrapper.sh";
+    write_file(script, "#!/bin/sh\n" + commands + "\nexec " + run + "\n");
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                                fs::perms::group_exec | fs::perms::others_exec);
+    return script;
 }
 
 RunResult MenuTest::run(std::string_view script, const RunOptions& options) const

@@ -112,6 +112,12 @@ protected:
     // The environment of a run: "NAME=VALUE" strings.
     std::vector<std::string> environment(const RunOptions& options) const;
     Snapshot snapshot(std::string_view name) const { return Snapshot(io() / name); }
+    // A script that runs a copy of the program after the shell commands
+    // given, and as another user when asked and run by root, so that the
+    // file permissions bind it: "nobody", to whom the copy, the scratch
+    // directory and its io folder are open, and who may not write in the
+    // scratch directory. For RunOptions::binary.
+    std::filesystem::path wrapped(const std::string& commands, bool as_another_user) const;
 };
 
 }  // namespace menu_test
