@@ -33,6 +33,12 @@ void report(std::string_view message);
 // through exit: the streams are flushed and the trace gets "exit N".
 [[noreturn]] void end_program(ExitStatus status, std::string_view message = {});
 
+// Ends the program by a signal that ends a process (SIGTERM, SIGHUP) after
+// the program has caught it: the streams are flushed, and its caller sees
+// the program killed by the signal, which a shell reports as 128 + its
+// number.
+[[noreturn]] void end_by_signal(int signal);
+
 // From start-up on, however the program ends through exit (the launcher's
 // own exits included), the trace gets "exit N".
 void trace_endings();

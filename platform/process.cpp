@@ -3,14 +3,15 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/dos.h"
 #include "platform/drives.h"
+#include "platform/ending.h"
+#include "platform/exec_vector.h"
+#include "platform/foreground_job.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
 
@@ -22,15 +23,6 @@ namespace {
 struct Command {
     std::string program;
     std::vector<std::string> arguments;  // element 0 is the program's name
-
-    std::vector<char*> argv()
-    {
-        std::vector<char*> v;
-        for (auto& a : arguments)
-            v.push_back(a.data());
-        v.push_back(nullptr);
-        return v;
-    }
 };
 
 bool is_command_interpreter(std::string_view path)
@@ -89,94 +81,17 @@ int failed()
     return -1;
 }
 
-// No descriptor beyond the standard streams reaches a child: the display's
-// connections and files stay with this process.
-void close_descriptors_on_exec()
-{
-    constexpr unsigned first_beyond_standard_streams = 3;
-    ::close_range(first_beyond_standard_streams, ~0u, CLOSE_RANGE_CLOEXEC);
-}
-
-// The child's exit status; a child ended by a signal gives 128 + its number, as a shell reports it.
-int status_of(int wait_status)
-{
-    if (WIFSIGNALED(wait_status))
-        return 128 + WTERMSIG(wait_status);
-    return WEXITSTATUS(wait_status);
-}
-
-// While a waited-for child runs, Ctrl-C and Ctrl-\ at the terminal are the
-// child's alone, as the command interpreter's under DOS; and SIGCHLD is at
-// its default, since a caller that ignores it would leave no status to wait for.
-class SignalsWhileWaiting {
-public:
-    SignalsWhileWaiting()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGINT, &ignore, &interrupt_);
-        ::sigaction(SIGQUIT, &ignore, &quit_);
-        struct sigaction reap {};
-        reap.sa_handler = SIG_DFL;
-        ::sigaction(SIGCHLD, &reap, &child_);
-    }
-    ~SignalsWhileWaiting()
-    {
-        ::sigaction(SIGINT, &interrupt_, nullptr);
-        ::sigaction(SIGQUIT, &quit_, nullptr);
-        ::sigaction(SIGCHLD, &child_, nullptr);
-    }
-    SignalsWhileWaiting(const SignalsWhileWaiting&) = delete;
-    SignalsWhileWaiting& operator=(const SignalsWhileWaiting&) = delete;
-
-    // The signals that this process ignores only for the child's sake; the
-    // child gets their default back, and SIGXFSZ's, which start-up ignores.
-    sigset_t child_defaults() const
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGXFSZ);
-        if (interrupt_.sa_handler != SIG_IGN)
-            sigaddset(&set, SIGINT);
-        if (quit_.sa_handler != SIG_IGN)
-            sigaddset(&set, SIGQUIT);
-        return set;
-    }
-
-private:
-    struct sigaction interrupt_ {};
-    struct sigaction quit_ {};
-    struct sigaction child_ {};
-};
-
 int spawn_and_wait(Command& c)
 {
-    SignalsWhileWaiting signals;
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults = signals.child_defaults();
-    sigset_t unblocked;
-    sigemptyset(&unblocked);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &unblocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t child = 0;
-    std::vector<char*> argv = c.argv();
-    int error = ::posix_spawn(&child, c.program.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        errno = error;
-        return failed();
-    }
-    int wait_status = 0;
-    while (::waitpid(child, &wait_status, 0) < 0) {
-        if (errno != EINTR)
-            return failed();
-    }
-    int status = status_of(wait_status);
-    trace("spawn status " + std::to_string(status));
-    return status;
+    std::vector<char*> argv = exec_vector(c.arguments);
+    JobEnd end = run_in_foreground(c.program.c_str(), argv.data());
+    if (end.status < 0)
+        failed();
+    else
+        trace("spawn status " + std::to_string(end.status));
+    if (end.ending_signal != 0)
+        end_by_signal(end.ending_signal);
+    return end.status;
 }
 
 int overlay(Command& c)
@@ -189,7 +104,7 @@ int overlay(Command& c)
     sigset_t unblocked, blocked;
     sigemptyset(&unblocked);
     ::sigprocmask(SIG_SETMASK, &unblocked, &blocked);
-    std::vector<char*> argv = c.argv();
+    std::vector<char*> argv = exec_vector(c.arguments);
     ::execv(c.program.c_str(), argv.data());
     int error = errno;
     ::sigprocmask(SIG_SETMASK, &blocked, nullptr);
@@ -214,7 +129,7 @@ int spawnl(int mode, const char* path, const char* arg0, ...)
 
     Command c = host_command(path, std::move(arguments));
     std::fflush(nullptr);
-    close_descriptors_on_exec();
+    runtime().inherited.close_others_on_exec();
     if (mode == P_WAIT) {
         trace_start("wait", c);
         return spawn_and_wait(c);

@@ -6,7 +6,11 @@ namespace platform {
 
 void Runtime::reset(Settings given)
 {
+    // The platform's own descriptors go first, so that those still open are
+    // the ones the process was given.
     display.reset();
+    trace.close();
+    inherited = InheritedDescriptors::open_now();
     picture = {};
     input = {};
     kiosk = {};
@@ -15,7 +19,6 @@ void Runtime::reset(Settings given)
     far_blocks = {};
     far_heap = {};
     drives = DriveTable(given.drive_roots);
-    trace.open(given.trace);
     random = {};
     settings = std::move(given);
 }

@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/drives.h"
 #include "platform/graphics_library.h"
+#include "platform/inherited_descriptors.h"
 #include "platform/input_state.h"
 #include "platform/kiosk.h"
 #include "platform/memory_tables.h"
@@ -31,6 +32,7 @@ struct Runtime {
     FarHeap far_heap;                  // farmalloc, farfree
     DriveTable drives;                 // chdir, setdisk and every path the services translate
     Trace trace;                       // every service that traces
+    InheritedDescriptors inherited;    // what the process was given: spawnl passes them on
     RandomSequence random;             // rand
 
     Runtime() { reset(); }
@@ -38,8 +40,9 @@ struct Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     // Every part as start-up leaves it with these settings, but without a
-    // display: the trace open as they say, the drives built afresh from the
-    // process's current directory, everything else at its beginning.
+    // display and without a trace (start-up opens both afterwards): the
+    // descriptors still open counted as inherited, the drives built afresh
+    // from the process's current directory, everything else at its beginning.
     void reset(Settings given = {});
 };
 
@@ -57,8 +60,9 @@ inline Runtime& runtime()
 void take_input(InputRequest request);
 
 // The runtime's start-up, before the program's own code: answers --help and
-// --version, reads the settings (ending with status 2 on a bad one), opens
-// the trace, makes the display, and puts the program's full path in argv[0].
+// --version, reads the settings and opens the trace (ending with status 2 on
+// a bad setting or a trace that cannot be opened), makes the display, and
+// puts the program's full path in argv[0].
 void start_runtime(int argc, char** argv);
 
 }  // namespace platform

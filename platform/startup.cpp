@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/command_line.h"
 #include "platform/display_factory.h"
 #include "platform/ending.h"
 #include "platform/runtime.h"
+#include "platform/trace.h"
 
 namespace platform {
 
@@ -34,6 +36,9 @@ void start_runtime(int argc, char** argv)
     // enough memory" before its pause.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     r.reset(load_settings());
+    if (std::error_code error = r.trace.open(r.settings.trace))
+        end_program(ExitStatus::bad_setting, "MENU_TRACE=" + quoted(r.settings.trace) +
+                                                 " cannot be opened for appending: " + error.message());
     // A file-size limit makes a write fail with EFBIG instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     r.display = make_display(r.settings);

@@ -8,13 +8,22 @@
 
 namespace platform {
 
-void Trace::open(const std::string& path)
+std::error_code Trace::open(const std::string& path)
+{
+    close();
+    if (path.empty())
+        return {};
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        return {errno, std::generic_category()};
+    return {};
+}
+
+void Trace::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (!path.empty())
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
 }
 
 void Trace::write(std::string_view line) const

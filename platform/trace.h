@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -11,11 +12,15 @@ namespace platform {
 class Trace {
 public:
     Trace() = default;
-    ~Trace() { open(""); }
+    ~Trace() { close(); }
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    void open(const std::string& path);  // empty path: no trace
+    // Appends to this file from now on (an empty path: no trace); the old
+    // trace is closed first. When the file cannot be opened there is no
+    // trace, and the answer says why.
+    std::error_code open(const std::string& path);
+    void close();
     // One write(2) per line, so that a line is never split by another writer's.
     void write(std::string_view line) const;
 

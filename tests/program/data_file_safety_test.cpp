@@ -19,7 +19,7 @@ using namespace menu_test;
 
 namespace {
 
-using DataFileSafetyTest = MenuTest;
+class DataFileSafetyTest : public MenuTest {};
 
 // Whatever stands in menu.dat's place and cannot be read as a file stays:
 // both reports with the reason, a second's wait, status 74, the menu never

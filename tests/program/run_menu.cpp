@@ -13,7 +13,8 @@ extern char** environ;
 namespace menu_test {
 
 namespace fs = std::filesystem;
-using test_support::run_process;
+using test_support::start_process;
+using test_support::wait_process;
 
 std::string menu_dat(const std::vector<Entry>& entries, std::string_view colours)
 {
@@ -181,7 +182,15 @@ fs::path MenuTest::wrapped(const std::string& commands, bool as_another_user) co
     return script;
 }
 
-RunResult MenuTest::run(std::string_view script, const RunOptions& options) const
+RunningMenu::~RunningMenu()
+{
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+RunningMenu MenuTest::start(std::string_view script, const RunOptions& options) const
 {
     write_file(io() / "script", script);
     write_file(io() / "stdin", options.stdin_text);
@@ -189,21 +198,32 @@ RunResult MenuTest::run(std::string_view script, const RunOptions& options) cons
 
     std::vector<std::string> argv{options.binary.string()};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
+    return RunningMenu(start_process({.argv = argv,
+                                      .env = environment(options),
+                                      .cwd = options.cwd.empty() ? dir.path() : options.cwd,
+                                      .in = io() / "stdin",
+                                      .out = io() / "stdout",
+                                      .err = io() / "stderr",
+                                      .descriptors = options.descriptors}));
+}
 
-    // A run that hangs is stopped after a minute, with its children.
+RunResult MenuTest::finish(RunningMenu& program) const
+{
+    // A run that hangs is stopped after a minute, with its process group.
     RunResult result;
-    result.status = run_process({.argv = argv,
-                                 .env = environment(options),
-                                 .cwd = options.cwd.empty() ? dir.path() : options.cwd,
-                                 .in = io() / "stdin",
-                                 .out = io() / "stdout",
-                                 .err = io() / "stderr"});
+    result.status = wait_process(program.release(), std::chrono::seconds(60));
     result.out = read_file(io() / "stdout");
     result.err = read_file(io() / "stderr");
     std::istringstream trace(read_file(io() / "trace"));
     for (std::string line; std::getline(trace, line);)
         result.trace.push_back(line);
     return result;
+}
+
+RunResult MenuTest::run(std::string_view script, const RunOptions& options) const
+{
+    RunningMenu program = start(script, options);
+    return finish(program);
 }
 
 }  // namespace menu_test

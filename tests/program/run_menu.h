@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -75,6 +77,8 @@ struct RunOptions {
     std::vector<std::string> args{};
     // The directory the program starts in; the scratch directory by default.
     std::filesystem::path cwd{};
+    // Descriptors it is given beyond the standard streams, open for appending on these files.
+    std::map<int, std::filesystem::path> descriptors{};
 };
 
 struct RunResult {
@@ -95,6 +99,25 @@ struct RunResult {
     std::string trace_text() const;
 };
 
+// A program that MenuTest::start started: stopped with its process group
+// when it goes, unless MenuTest::finish waited for its end.
+class RunningMenu {
+public:
+    explicit RunningMenu(pid_t pid) : pid_(pid) {}
+    ~RunningMenu();
+    RunningMenu(RunningMenu&& other) noexcept : pid_(std::exchange(other.pid_, 0)) {}
+    RunningMenu(const RunningMenu&) = delete;
+    RunningMenu& operator=(const RunningMenu&) = delete;
+    RunningMenu& operator=(RunningMenu&&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // The process id, for the one who waits for its end.
+    pid_t release() { return std::exchange(pid_, 0); }
+
+private:
+    pid_t pid_;
+};
+
 // A test with its own scratch directory: the data file is dir/menu.dat
 // (MENU is dir + "/"), the script, trace, snapshots and standard streams
 // live in dir/io.
@@ -109,14 +132,17 @@ protected:
     void write_menu(std::string_view content) const { write_file(datfile(), content); }
     // Runs the program with this script (one step a line).
     RunResult run(std::string_view script, const RunOptions& options = {}) const;
+    // The same in two halves, for a test that acts while the program runs:
+    // starts it, and later waits for its end.
+    RunningMenu start(std::string_view script, const RunOptions& options = {}) const;
+    RunResult finish(RunningMenu& program) const;
     // The environment of a run: "NAME=VALUE" strings.
     std::vector<std::string> environment(const RunOptions& options) const;
     Snapshot snapshot(std::string_view name) const { return Snapshot(io() / name); }
     // A script that runs a copy of the program after the shell commands
-    // given, and as another user when asked and run by root, so that the
-    // file permissions bind it: "nobody", to whom the copy, the scratch
-    // directory and its io folder are open, and who may not write in the
-    // scratch directory. For RunOptions::binary.
+    // given, and as another user, when asked and run by root, so that file
+    // permissions bind it: "nobody", to whom the copy, the scratch directory
+    // and its io folder are open. For RunOptions::binary.
     std::filesystem::path wrapped(const std::string& commands, bool as_another_user) const;
 };
 

@@ -1,11 +1,14 @@
-// Starting programs: the command interpreter as the host shell, waiting and overlaying.
+// Starting programs: the command interpreter as the host shell, waiting
+// (as a shell runs a foreground job) and overlaying; what commands inherit.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/runtime.h"
 #include "tests/support/fresh_runtime.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ using test_support::ScratchDir;
 // The signals whose handling the tests rely on: a test runner started in
 // the background (or with a trap) may have left them ignored, and children
 // would inherit that.
-constexpr int host_signals[] = {SIGINT, SIGQUIT, SIGTERM};
+constexpr int host_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
 
 class SpawnTest : public testing::Test {
 protected:
@@ -165,17 +169,47 @@ TEST_F(SpawnTest, OutputWrittenBeforeTheChildComesFirst)
     EXPECT_EQ(read_file(out), "launcher child again");
 }
 
-TEST_F(SpawnTest, NoDescriptorBeyondTheStandardStreamsReachesTheChild)
+// Whether a waited-for child can write "reached" to the descriptor.
+bool reaches_a_child(int fd)
 {
-    // Not close-on-exec, and beyond the standard streams even when one of them is closed.
-    int opened = ::open(dir.path().c_str(), O_RDONLY);
-    int fd = ::fcntl(opened, F_DUPFD, 3);
-    ::close(opened);
+    std::string command = "(echo reached >&" + std::to_string(fd) + ") 2>/dev/null";
+    return spawnl(P_WAIT, "c:\\command.com", "command.com", "/c", command.c_str(), nullptr) == 0;
+}
+
+TEST_F(SpawnTest, ADescriptorOpenWhenTheRuntimeStartedReachesTheChildAsItIs)
+{
+    std::string file = dir / "given";
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     ASSERT_GT(fd, 2);
-    std::string command = "[ -e /proc/self/fd/" + std::to_string(fd) + " ] && exit 1; exit 0";
-    EXPECT_EQ(run(command.c_str()), 0);
-    EXPECT_EQ(run("[ -e /proc/self/fd/2 ] || exit 1; exit 0"), 0);
+    platform::runtime().reset();  // as start-up finds it
+    EXPECT_TRUE(reaches_a_child(fd));
+    EXPECT_EQ(read_file(file), "reached\n");
+    EXPECT_FALSE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << "the launcher's own stays as it was";
     ::close(fd);
+}
+
+// The platform's own descriptors, such as a library's connection opened
+// without close-on-exec, reach no child in either mode: also one that takes
+// the number of a standard stream that the process was started without.
+TEST_F(SpawnTest, ADescriptorOpenedAfterTheRuntimeStartedReachesNoChild)
+{
+    std::string file = dir / "own";
+    EXPECT_EXIT(
+        {
+            ::close(0);
+            platform::runtime().reset();
+            int on_zero = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            int beyond = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (on_zero != 0 || beyond <= 2)
+                std::_Exit(10);
+            if (reaches_a_child(0) || reaches_a_child(beyond))
+                std::_Exit(11);
+            std::string overlay = "(echo reached >&" + std::to_string(beyond) + ") 2>/dev/null && exit 12; exit 0";
+            spawnl(P_OVERLAY, "c:\\command.com", "command.com", "/c", overlay.c_str(), nullptr);
+            std::_Exit(13);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(file), "");
 }
 
 // The signals that the status of a process reports as ignored.
@@ -198,29 +232,168 @@ TEST_F(SpawnTest, TheChildGetsTheSignalsThatOnlyTheLauncherIgnores)
     EXPECT_EQ(run(("cat /proc/self/status > " + out).c_str()), 0);
     std::signal(SIGXFSZ, old);
     unsigned long long mask = ignored_signals(read_file(out));
-    for (int signal : {SIGXFSZ, SIGINT, SIGQUIT}) {
+    for (int signal : {SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         EXPECT_FALSE(ignores(mask, signal));
     }
 }
 
-TEST_F(SpawnTest, AnInterruptThatTheLaunchersCallerIgnoresStaysIgnoredInTheChild)
+// As nohup leaves the hang-up ignored for every command it starts.
+TEST_F(SpawnTest, ASignalThatTheLaunchersCallerIgnoresStaysIgnoredInTheChild)
 {
     std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
     std::string out = dir / "status";
     EXPECT_EQ(run(("cat /proc/self/status > " + out).c_str()), 0);
     unsigned long long mask = ignored_signals(read_file(out));
     EXPECT_TRUE(ignores(mask, SIGINT));
+    EXPECT_TRUE(ignores(mask, SIGHUP));
     EXPECT_FALSE(ignores(mask, SIGQUIT));
+    EXPECT_FALSE(ignores(mask, SIGTERM));
+    EXPECT_EQ(run("kill -HUP $PPID; exit 3"), 3) << "the launcher goes on";
 }
 
-TEST_F(SpawnTest, WaitingLeavesTheLaunchersInterruptHandlingAsItWas)
+TEST_F(SpawnTest, WaitingLeavesTheLaunchersSignalHandlingAsItWas)
 {
-    struct sigaction before {}, after {};
-    ::sigaction(SIGINT, nullptr, &before);
-    EXPECT_EQ(run("exit 0"), 0);
-    ::sigaction(SIGINT, nullptr, &after);
-    EXPECT_EQ(before.sa_handler, after.sa_handler);
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) {
+        SCOPED_TRACE(signal);
+        struct sigaction before {}, after {};
+        ::sigaction(signal, nullptr, &before);
+        EXPECT_EQ(run("exit 0"), 0);
+        ::sigaction(signal, nullptr, &after);
+        EXPECT_EQ(before.sa_handler, after.sa_handler);
+    }
+}
+
+// Field 5 of a process's stat is its process group.
+TEST_F(SpawnTest, TheChildRunsInAProcessGroupOfItsOwn)
+{
+    EXPECT_EQ(run("[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ]"), 0);
+}
+
+// The command and its background job both end, the trace says how the
+// command ended, and then the launcher ends by the same signal.
+TEST_F(SpawnTest, ATerminationWhileWaitingReachesTheCommandsGroupThenEndsTheLauncher)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        trace_test::TraceCapture trace;
+        std::string name = signal == SIGTERM ? "TERM" : "HUP";
+        std::string command = "sleep 30 & echo $! > " + (dir / "sleep.pid").string() + "; echo $$ > " +
+                              (dir / "sh.pid").string() + "; kill -" + name + " $PPID; wait";
+        EXPECT_EXIT(run(command.c_str()), testing::KilledBySignal(signal), "");
+        EXPECT_EQ(trace.lines().back(), "spawn status " + std::to_string(128 + signal));
+        for (const char* pid_file : {"sh.pid", "sleep.pid"}) {
+            pid_t pid = std::stoi(read_file(dir / pid_file));
+            EXPECT_TRUE(test_support::holds_within(std::chrono::seconds(10),
+                                                   [pid] { return test_support::has_ended(pid); }))
+                << pid_file << " " << pid << " is still running";
+        }
+    }
+}
+
+// For a death test's child: a session of its own, whose controlling
+// terminal is a new pseudo-terminal with this process's group in its
+// foreground. The terminal's other side stays open while the process lives,
+// which ends after 20 seconds at the latest.
+int start_a_session_on_a_terminal()
+{
+    ::alarm(20);  // a launcher that waits for ever fails the test
+    int other_side = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (::setsid() < 0 || other_side < 0 || ::grantpt(other_side) != 0 || ::unlockpt(other_side) != 0)
+        std::_Exit(20);
+    // The first terminal that a session's leader opens becomes the session's.
+    int terminal = ::open(::ptsname(other_side), O_RDWR);
+    if (terminal < 0)
+        std::_Exit(21);
+    return terminal;
+}
+
+// Puts this process in a group of its own in the terminal's foreground, as
+// a shell starts a job.
+void become_a_foreground_job(int terminal)
+{
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    if (::setpgid(0, 0) != 0 || ::tcsetpgrp(terminal, ::getpgrp()) != 0)
+        std::_Exit(22);
+    ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+}
+
+// Field 8 of a process's stat is its terminal's foreground group.
+const char* const has_the_terminal = "[ \"$(cut -d' ' -f8 /proc/$$/stat)\" = $$ ]";
+
+TEST_F(SpawnTest, TheCommandHasTheTerminalWhileItRunsAndTheLauncherAfterwards)
+{
+    EXPECT_EXIT(
+        {
+            int terminal = start_a_session_on_a_terminal();
+            if (run(has_the_terminal) != 0)
+                std::_Exit(1);
+            std::_Exit(::tcgetpgrp(terminal) == ::getpgrp() ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SpawnTest, ALauncherInTheBackgroundLeavesTheTerminalWhereItIs)
+{
+    EXPECT_EXIT(
+        {
+            int terminal = start_a_session_on_a_terminal();
+            pid_t foreground = ::fork();
+            if (foreground == 0) {
+                ::pause();
+                std::_Exit(0);
+            }
+            ::setpgid(foreground, foreground);
+            ::tcsetpgrp(terminal, foreground);
+            int command_had_it = run(has_the_terminal);
+            pid_t after = ::tcgetpgrp(terminal);
+            ::kill(foreground, SIGKILL);
+            std::_Exit(command_had_it != 0 && after == foreground ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Ctrl-Z at the terminal stops the command: the launcher stops with it, so
+// that the shell that started the launcher sees its job stopped, and when
+// the shell continues the launcher in the foreground, the command goes on
+// with the terminal.
+TEST_F(SpawnTest, ACommandStoppedByTheTerminalStopsTheLauncherUntilBothGoOn)
+{
+    EXPECT_EXIT(
+        {
+            int terminal = start_a_session_on_a_terminal();
+            pid_t launcher = ::fork();
+            if (launcher == 0) {
+                become_a_foreground_job(terminal);
+                int status = run(("kill -TSTP $$; " + std::string(has_the_terminal) + " && exit 4").c_str());
+                ::_exit(status == 4 && ::tcgetpgrp(terminal) == ::getpgrp() ? 0 : 1);
+            }
+            int wait_status = 0;
+            ::waitpid(launcher, &wait_status, WUNTRACED);
+            if (!WIFSTOPPED(wait_status))
+                std::_Exit(2);
+            ::tcsetpgrp(terminal, launcher);  // fg
+            ::kill(-launcher, SIGCONT);
+            ::waitpid(launcher, &wait_status, 0);
+            std::_Exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A session's leader has nobody to continue it: the system discards the
+// stop, and the command goes on at once.
+TEST_F(SpawnTest, ACommandStoppedByTheTerminalGoesOnWhenNobodyCouldContinueTheLauncher)
+{
+    EXPECT_EXIT(
+        {
+            start_a_session_on_a_terminal();
+            std::_Exit(run("kill -TSTP $$; exit 4"));
+        },
+        testing::ExitedWithCode(4), "");
 }
 
 TEST_F(SpawnTest, WaitingWorksWhenTheLaunchersCallerIgnoresChildren)

@@ -128,8 +128,8 @@ TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
     EXPECT_EQ(platform::drive_directory(3), dir.path().string());
     EXPECT_EQ(dos::rand(), first_number) << "the sequence starts again";
     platform::trace("after the reset");
-    EXPECT_EQ(read_file(dir / "trace"), "after the reset\n");
-    EXPECT_EQ(read_file(dir / "old-trace"), "");
+    EXPECT_EQ(read_file(dir / "old-trace"), "") << "the trace is closed";
+    EXPECT_FALSE(std::filesystem::exists(dir / "trace")) << "start-up opens it";
 }
 
 }  // namespace

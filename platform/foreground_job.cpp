@@ -1,0 +1,227 @@
+#include "platform/foreground_job.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/child_status.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// For the handler: the running command's process group (0 while there is
+// none), and the signal it passed on.
+std::atomic<pid_t> command_group{0};
+volatile std::sig_atomic_t passed_signal = 0;
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
+
+// The signal goes to the command's whole group, with SIGCONT should it be
+// stopped; the program ends by the same signal once the command has ended.
+void pass_to_command(int signal)
+{
+    passed_signal = signal;
+    if (pid_t group = command_group.load(); group > 0) {
+        ::kill(-group, signal);
+        ::kill(-group, SIGCONT);
+    }
+}
+
+// How this process handles signals while a command runs, and afterwards as
+// before: Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are ignored, as they are the
+// command's; SIGCHLD is at its default; SIGTERM and SIGHUP are passed to
+// the command, unless the program's caller ignores them: they then stay
+// ignored, as a shell leaves them.
+class SignalsWhileWaiting {
+public:
+    SignalsWhileWaiting()
+    {
+        passed_signal = 0;
+        for (auto& [signal, before] : saved_) {
+            struct sigaction now {};
+            ::sigaction(signal, nullptr, &before);
+            if (signal == SIGCHLD)
+                now.sa_handler = SIG_DFL;  // a caller that ignores it would leave no status to wait for
+            else if (signal == SIGINT || signal == SIGQUIT || before.sa_handler == SIG_IGN)
+                now.sa_handler = SIG_IGN;
+            else
+                now.sa_handler = pass_to_command;
+            now.sa_flags = SA_RESTART;
+            ::sigaction(signal, &now, nullptr);
+        }
+    }
+    ~SignalsWhileWaiting()
+    {
+        for (const auto& [signal, before] : saved_)
+            ::sigaction(signal, &before, nullptr);
+    }
+    SignalsWhileWaiting(const SignalsWhileWaiting&) = delete;
+    SignalsWhileWaiting& operator=(const SignalsWhileWaiting&) = delete;
+
+    // From now on signals are passed to this group; one that came while the
+    // command started is passed now.
+    void command_started(pid_t group)
+    {
+        command_group = group;
+        if (int signal = passed_signal)
+            pass_to_command(signal);
+    }
+    void command_ended() { command_group = 0; }
+    int passed() const { return passed_signal; }
+
+    // The signals that this process ignores only for the command's sake;
+    // the command gets their default back, and SIGXFSZ's, which start-up
+    // ignores.
+    sigset_t command_defaults() const
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGXFSZ);
+        for (const auto& [signal, before] : saved_)
+            if ((signal == SIGINT || signal == SIGQUIT) && before.sa_handler != SIG_IGN)
+                sigaddset(&set, signal);
+        return set;
+    }
+
+private:
+    struct Saved {
+        int signal;
+        struct sigaction before;
+    };
+    std::array<Saved, 5> saved_{{{SIGINT, {}}, {SIGQUIT, {}}, {SIGCHLD, {}}, {SIGTERM, {}}, {SIGHUP, {}}}};
+};
+
+// The controlling terminal, when the process has one.
+class ControllingTerminal {
+public:
+    ControllingTerminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+    ~ControllingTerminal()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ControllingTerminal(const ControllingTerminal&) = delete;
+    ControllingTerminal& operator=(const ControllingTerminal&) = delete;
+
+    int fd() const { return fd_; }
+    // Whether this process's group is in its foreground.
+    bool ours() const { return fd_ >= 0 && ::tcgetpgrp(fd_) == ::getpgrp(); }
+    // Puts the group in the foreground. SIGTTOU is blocked meanwhile, as a
+    // group in the background that does this would otherwise be stopped.
+    void hand_to(pid_t group) const
+    {
+        sigset_t ttou, mask;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, &mask);
+        ::tcsetpgrp(fd_, group);
+        ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+    }
+
+private:
+    int fd_;
+};
+
+// How the command's process is set up before the command starts: the
+// signals given at their default, none blocked, a process group of its own,
+// and that group in the terminal's foreground when a terminal is given.
+class CommandSetup {
+public:
+    CommandSetup(const sigset_t& defaults, const ControllingTerminal* foreground)
+    {
+        sigset_t unblocked;
+        sigemptyset(&unblocked);
+        posix_spawnattr_init(&attributes_);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setsigmask(&attributes_, &unblocked);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(&attributes_,
+                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+        posix_spawn_file_actions_init(&actions_);
+        if (foreground != nullptr)
+            posix_spawn_file_actions_addtcsetpgrp_np(&actions_, foreground->fd());
+    }
+    ~CommandSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    CommandSetup(const CommandSetup&) = delete;
+    CommandSetup& operator=(const CommandSetup&) = delete;
+
+    // 0, or the error that kept the command from starting.
+    int start(pid_t& child, const char* program, char* const argv[]) const
+    {
+        return ::posix_spawn(&child, program, &actions_, &attributes_, argv, environ);
+    }
+
+private:
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+};
+
+// Stops of the terminal's making: Ctrl-Z, or the terminal read or written
+// from the background. A SIGSTOP is someone's own, who continues it.
+bool stop_of_the_terminal(int signal)
+{
+    return signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU;
+}
+
+}  // namespace
+
+JobEnd run_in_foreground(const char* program, char* const argv[])
+{
+    SignalsWhileWaiting signals;
+    ControllingTerminal terminal;
+    bool foreground = terminal.ours();
+    pid_t child = 0;
+    if (int error = CommandSetup(signals.command_defaults(), foreground ? &terminal : nullptr)
+                        .start(child, program, argv)) {
+        errno = error;
+        return {-1, signals.passed()};
+    }
+    signals.command_started(child);
+
+    int wait_status = 0;
+    int wait_error = 0;
+    while (true) {
+        if (::waitpid(child, &wait_status, WUNTRACED) < 0) {
+            if (errno == EINTR)
+                continue;
+            wait_error = errno;
+            break;
+        }
+        if (!WIFSTOPPED(wait_status))
+            break;
+        if (!stop_of_the_terminal(WSTOPSIG(wait_status)))
+            continue;
+        // The program's group stops as the terminal would have stopped it,
+        // had the command been in it; unless nobody could continue it (the
+        // group orphaned), as then the system discards the stop.
+        if (foreground)
+            terminal.hand_to(::getpgrp());
+        ::kill(0, SIGTSTP);
+        foreground = terminal.ours();
+        if (foreground)
+            terminal.hand_to(child);
+        ::kill(-child, SIGCONT);
+    }
+    signals.command_ended();
+    if (foreground)
+        terminal.hand_to(::getpgrp());
+    if (wait_error != 0) {
+        errno = wait_error;
+        return {-1, signals.passed()};
+    }
+    return {status_of_wait(wait_status), signals.passed()};
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// A command that the program waits for, run as a shell runs a job in the
+// foreground: in a process group of its own, which has the terminal while
+// the command runs when the program's group had it. Ctrl-C and Ctrl-\ are
+// the command's alone; a SIGTERM or SIGHUP sent to the program reaches the
+// command's whole group; when the terminal stops the command (Ctrl-Z), the
+// program's group stops with it, and both go on together.
+#pragma once
+
+namespace platform {
+
+struct JobEnd {
+    // As a shell reports it (128 + the signal that ended the command); -1:
+    // it did not start, or could not be waited for, and errno says why.
+    int status;
+    // The SIGTERM or SIGHUP that came meanwhile and was passed on; 0: none.
+    int ending_signal;
+};
+
+// Starts program with argv (ending in a null pointer) and this process's
+// environment, and waits until it has ended.
+JobEnd run_in_foreground(const char* program, char* const argv[]);
+
+}  // namespace platform
