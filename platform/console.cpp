@@ -32,7 +32,7 @@ int getch()
 int kbhit()
 {
     platform::take_input(InputRequest::key_test);
-    return runtime().input.keys.empty() ? 0 : 1;
+    return runtime().input.keys.empty() || platform::kiosk_holds_keys() ? 0 : 1;
 }
 
 void delay(unsigned milliseconds)

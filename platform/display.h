@@ -35,15 +35,21 @@ public:
     {
         bool starts = r == InputRequest::mouse_reading ||
                       (r == InputRequest::key_test && last_ != InputRequest::mouse_reading);
+        keys_only_ = r == InputRequest::key_read || (r == InputRequest::key_test && starts);
         last_ = r;
         if (starts)
             ++polls_;
         return starts;
     }
     unsigned long long polls() const { return polls_; }
+    // Whether the request last counted looks at the keyboard without reading
+    // the mouse (a key read, or a key test of a poll of its own): the
+    // program waits for keys only, as the blank screen and the editors do.
+    bool keys_only() const { return keys_only_; }
 
 private:
     InputRequest last_ = InputRequest::key_read;
+    bool keys_only_ = false;
     unsigned long long polls_ = 0;
 };
 

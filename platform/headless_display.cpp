@@ -53,12 +53,10 @@ void HeadlessDisplay::tone(int) {}
 
 void HeadlessDisplay::serve(InputRequest request)
 {
-    bool new_poll = polls_.count(request);
-    bool keys_only = request == InputRequest::key_read ||
-                     (request == InputRequest::key_test && new_poll);
+    polls_.count(request);
     // The program looks at the keyboard without reading the mouse: nobody
     // is there to see a mouse step, so it waits no longer.
-    if (keys_only)
+    if (polls_.keys_only())
         mouse_unseen_ = false;
 
     take_steps({.input = request});

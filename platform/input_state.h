@@ -30,6 +30,8 @@ struct PointerInput {
     unsigned held = 0;      // button bits down now
     unsigned latched = 0;   // bits pressed since the last reading: a click that is over
                             // before the next reading is still seen by that reading
+    unsigned swallowed = 0; // bits whose press did its work elsewhere (it woke the blank
+                            // screen): readings see them up until they are released
     std::array<ButtonRecord, 3> presses{};   // index 0 left, 1 right, 2 middle
     std::array<ButtonRecord, 3> releases{};
 
@@ -47,14 +49,16 @@ struct PointerInput {
         if (!(held & bit))
             return;
         held &= ~bit;
+        swallowed &= ~bit;
         auto& r = releases[index(bit)];
         ++r.count;
         r.last_at = position;
     }
-    // The button bits one reading reports: held now, or pressed since the last reading.
+    // The button bits one reading reports: held now, or pressed since the
+    // last reading, and not swallowed.
     unsigned take_reading()
     {
-        unsigned bits = held | latched;
+        unsigned bits = (held | latched) & ~swallowed;
         latched = 0;
         return bits;
     }

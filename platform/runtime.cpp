@@ -14,6 +14,7 @@ void Runtime::reset(Settings given)
     inherited = InheritedDescriptors::open_now();
     picture = {};
     input = {};
+    kiosk = {};
     graphics = {};
     mouse = {};
     far_blocks = {};
@@ -29,6 +30,8 @@ void take_input(InputRequest request)
     if (r.display)
         r.display->serve(request);
     end_if_requested();
+    if (r.settings.kiosk)
+        route_kiosk_input(request);
 }
 
 void end_if_requested()

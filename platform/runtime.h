@@ -10,6 +10,7 @@
 #include "platform/graphics_library.h"
 #include "platform/inherited_descriptors.h"
 #include "platform/input_state.h"
+#include "platform/kiosk.h"
 #include "platform/memory_tables.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture.h"
@@ -25,6 +26,7 @@ struct Runtime {
     std::unique_ptr<Display> display;  // none in unit tests: services then use the state as it is
     Picture picture;                   // written by graphics and the mouse driver, shown by the display
     Input input;                       // written by the display, read by the input services
+    KioskRouting kiosk;                // take_input in kiosk use
     std::unique_ptr<TextScreen> text;  // MENU_CONSOLE=window: the standard streams' and the commands' terminal
     GraphicsLibrary graphics;          // the graphics functions'
     MouseDriver mouse;                 // the mouse driver's
@@ -55,7 +57,8 @@ inline Runtime& runtime()
 
 // Every input service, before it reads runtime().input: the display takes
 // in the host's events (or the script's steps). A display's request to end
-// the program is carried out here, outside the display.
+// the program is carried out here, outside the display; in kiosk use the
+// input is then routed (kiosk.h).
 void take_input(InputRequest request);
 
 // Ends the program as the display asked, if it asked.

@@ -43,12 +43,25 @@ long whole_number(const char* name, std::string_view value, long least, long mos
     return n;
 }
 
+// 1 or 0.
+bool one_or_zero(const char* name, std::string_view value)
+{
+    if (value != "1" && value != "0")
+        reject(name, value, "one of 1, 0");
+    return value == "1";
+}
+
 }  // namespace
 
 Settings load_settings()
 {
     Settings s;
 
+    if (auto v = value_of("MENU_KIOSK"))
+        s.kiosk = one_or_zero("MENU_KIOSK", *v);
+    // A kiosk's screen is the whole display.
+    if (s.kiosk)
+        s.display = DisplayKind::fullscreen;
     if (auto v = value_of("MENU_DISPLAY")) {
         if (*v == "window")
             s.display = DisplayKind::window;
@@ -65,14 +78,8 @@ Settings load_settings()
         s.trace = *v;
     if (auto v = value_of("MENU_ADAPTER"))
         s.adapter = *v;
-    if (auto v = value_of("MENU_MOUSE")) {
-        if (*v == "1")
-            s.mouse = true;
-        else if (*v == "0")
-            s.mouse = false;
-        else
-            reject("MENU_MOUSE", *v, "one of 1, 0");
-    }
+    if (auto v = value_of("MENU_MOUSE"))
+        s.mouse = one_or_zero("MENU_MOUSE", *v);
     if (auto v = value_of("MENU_SHELL"))
         s.shell = *v;
 

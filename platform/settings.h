@@ -23,7 +23,7 @@ inline constexpr long window_poll_rate = 21700;
 using DriveRoots = std::array<std::string, drive_count>;
 
 struct Settings {
-    DisplayKind display = DisplayKind::window;  // MENU_DISPLAY
+    DisplayKind display = DisplayKind::window;  // MENU_DISPLAY; kiosk use: fullscreen unless set
     std::string script;                         // MENU_SCRIPT; empty: none
     std::string trace;                          // MENU_TRACE; empty: no trace
     std::string adapter = "vga";                // MENU_ADAPTER
@@ -37,6 +37,7 @@ struct Settings {
     long poll_rate = window_poll_rate;          // MENU_POLL_RATE; headless: 0 unless set
     int scale = 0;                              // MENU_SCALE; 0: the largest that fits
     long far_heap = -1;                         // MENU_FAR_HEAP: bytes farmalloc may hand out; -1 unlimited
+    bool kiosk = false;                         // MENU_KIOSK
     ConsoleKind console = ConsoleKind::terminal;  // MENU_CONSOLE; unset: terminal when standard input and
                                                   // output are both terminals, or headless; else window
 };

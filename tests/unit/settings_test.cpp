@@ -25,7 +25,7 @@ std::vector<std::string> setting_names()
     std::vector<std::string> names = {"MENU_DISPLAY", "MENU_SCRIPT",    "MENU_TRACE",
                                       "MENU_ADAPTER", "MENU_MOUSE",     "MENU_SHELL",
                                       "MENU_SCALE",   "MENU_POLL_RATE", "MENU_FAR_HEAP",
-                                      "MENU_CONSOLE"};
+                                      "MENU_KIOSK",   "MENU_CONSOLE"};
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         names.push_back(std::string("MENU_DRIVE_") + letter);
     return names;
@@ -67,6 +67,7 @@ TEST_F(SettingsTest, NothingSetGivesTheDefaults)
     EXPECT_EQ(s.poll_rate, 21700);
     EXPECT_EQ(s.scale, 0);
     EXPECT_EQ(s.far_heap, -1);
+    EXPECT_FALSE(s.kiosk);
 }
 
 struct GoodCase {
@@ -112,6 +113,27 @@ TEST_F(SettingsTest, ValuesOfTheirFormAreTaken)
         {{{"MENU_SCALE", "007"}}, [](auto& s) { EXPECT_EQ(s.scale, 7); }},
         {{{"MENU_FAR_HEAP", "0"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 0); }},
         {{{"MENU_FAR_HEAP", "4096"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 4096); }},
+        {{{"MENU_KIOSK", "0"}},
+         [](auto& s) {
+             EXPECT_FALSE(s.kiosk);
+             EXPECT_EQ(s.display, DisplayKind::window);
+         }},
+        // A kiosk shows the whole display, unless told otherwise.
+        {{{"MENU_KIOSK", "1"}},
+         [](auto& s) {
+             EXPECT_TRUE(s.kiosk);
+             EXPECT_EQ(s.display, DisplayKind::fullscreen);
+             EXPECT_EQ(s.poll_rate, 21700);
+         }},
+        {{{"MENU_KIOSK", "1"}, {"MENU_DISPLAY", "window"}},
+         [](auto& s) { EXPECT_EQ(s.display, DisplayKind::window); }},
+        {{{"MENU_KIOSK", "1"}, {"MENU_DISPLAY", "headless"}},
+         [](auto& s) {
+             EXPECT_TRUE(s.kiosk);
+             EXPECT_EQ(s.display, DisplayKind::headless);
+             EXPECT_EQ(s.poll_rate, 0);
+         }},
+        {{{"MENU_KIOSK", ""}}, [](auto& s) { EXPECT_FALSE(s.kiosk); }},
         {{{"MENU_CONSOLE", "terminal"}}, [](auto& s) { EXPECT_EQ(s.console, ConsoleKind::terminal); }},
         {{{"MENU_CONSOLE", "window"}}, [](auto& s) { EXPECT_EQ(s.console, ConsoleKind::window); }},
         {{{"MENU_CONSOLE", "window"}, {"MENU_DISPLAY", "headless"}},
@@ -154,6 +176,9 @@ TEST_F(SettingsTest, AValueNotOfItsFormEndsWithStatus2NamingIt)
         {"MENU_MOUSE", "yes", "one of 1, 0"},
         {"MENU_MOUSE", "2", "one of 1, 0"},
         {"MENU_MOUSE", "01", "one of 1, 0"},
+        {"MENU_KIOSK", "yes", "one of 1, 0"},
+        {"MENU_KIOSK", "true", "one of 1, 0"},
+        {"MENU_KIOSK", " 1", "one of 1, 0"},
         {"MENU_SCALE", "0", "a whole number of at least 1"},
         {"MENU_SCALE", "-2", "a whole number of at least 1"},
         {"MENU_SCALE", "+2", "a whole number of at least 1"},

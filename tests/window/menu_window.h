@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,9 @@ protected:
     // Writes the data file, starts the menu in a window at scale 1 with its
     // standard input from a pipe (stdin_ is the other end) and its output in
     // dir/out, and waits until the menu is shown. The window's id, or 0.
-    unsigned long start_menu(const std::string& menu_dat)
+    // More settings may be given, as (name, value).
+    unsigned long start_menu(const std::string& menu_dat,
+                             const std::vector<std::pair<std::string, std::string>>& more = {})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
         std::string out = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
@@ -99,6 +102,8 @@ protected:
             setenv("MENU_SCALE", "1", 1);
             setenv("MENU_TRACE", trace_file.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
+            for (const auto& [name, value] : more)
+                setenv(name.c_str(), value.c_str(), 1);
             execl(MENU_BINARY, MENU_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
