@@ -6,6 +6,7 @@
 #include "platform/text_picture.h"
 
 namespace platform {
+
 TextScreen::TextScreen(Picture& picture)
     : picture_(picture),
       in_{stdin, stdin, nullptr},

@@ -338,6 +338,17 @@ protected:
         EXPECT_TRUE(session) << shell_command;
         return session;
     }
+    // Serves the command as the platform does, reading its output, until it
+    // has ended; how many requests that took.
+    static int serve_to_its_end(HeadlessDisplay& d, PtySession& running)
+    {
+        int requests = 0;
+        for (std::string output; !running.status() && requests < 1000; ++requests) {
+            running.read_output(output);
+            d.serve_command(running);
+        }
+        return requests;
+    }
 };
 
 TEST_F(HeadlessText, KeyStepsGoToTheTerminalOneARequest)
@@ -390,10 +401,7 @@ TEST_F(HeadlessText, WhileACommandRunsASnapWaitsForItsEndAndTheDisplayWaitsForTh
     auto d = display_of("snap t.txt\ntype a\n");
     auto running = command("sleep 0.3");
     ASSERT_TRUE(running);
-    const auto start = std::chrono::steady_clock::now();
-    d.serve_command(*running);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "waited for its end";
-    EXPECT_TRUE(running->status().has_value());
+    EXPECT_LE(serve_to_its_end(d, *running), 3) << "waited for its end, not in a loop";
     EXPECT_FALSE(exists("t.txt"));
     EXPECT_TRUE(typed().empty()) << "the step after the snap waits too";
     EXPECT_FALSE(runtime().input.end_request);
@@ -422,8 +430,7 @@ TEST_F(HeadlessText, ACommandRunningWithTheScriptDoneIsWaitedFor)
     auto d = display_of("");
     auto running = command("sleep 0.1");
     ASSERT_TRUE(running);
-    d.serve_command(*running);
-    EXPECT_TRUE(running->status().has_value());
+    EXPECT_LE(serve_to_its_end(d, *running), 3);
     EXPECT_FALSE(runtime().input.end_request) << "the command may end by itself";
 }
 

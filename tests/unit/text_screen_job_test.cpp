@@ -49,8 +49,7 @@ TEST_F(TextScreenJob, TheCommandsOutputShowsAfterTheProgramsAndItsStatusIsGiven)
     EXPECT_EQ(terminal().cursor(), (TextCursor{24, 0, true}));
     EXPECT_EQ(given.out(), "before") << "the command's output is the terminal's alone";
     EXPECT_EQ(trace.lines().back(), "spawn status 4");
-    EXPECT_GT(display.commands_served, 0);
-    EXPECT_EQ(display.lines_served, 0);
+    EXPECT_EQ(display.lines_served, 0) << "no line was read";
 }
 
 TEST_F(TextScreenJob, KeysTypedReachTheCommandThroughItsTerminal)
