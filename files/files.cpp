@@ -138,14 +138,34 @@ static void READ_FIELD(FILE* F, char* FIELD, int SIZE, const char* WHAT)
     exit(74);
 }
 
+// The colours of the default menu: light grey, blue and white.
+static void DEFAULT_COLORS()
+{
+    COLORBG = 7;
+    COLORFL = 1;
+    COLORFG = 15;
+}
+
 // The data file cannot be read. Only a file that is not there is replaced
 // by the default menu; any other (one that may be written but not read, a
 // directory, a FIFO, a read that failed half way) is kept, and the save of
-// the default menu fails as it does for a read-only file.
+// the default menu fails as it does for a read-only file. Kiosk use never
+// writes the file: a missing one is the default menu shown from memory,
+// and any other ends the program as outside kiosk use, without a save.
 static void READ_ERROR()
 {
     int ERR = errno;
     perror("read data error:");
+    if (kiosk_use()) {
+        if (ERR != ENOENT) {
+            delay(1000);
+            exit(74);
+        }
+        puts("showing the default menu, not written in kiosk use");
+        DEFAULT_MENU();
+        DEFAULT_COLORS();
+        return;
+    }
     puts("writing new data file\n");
     if (ERR != ENOENT) {
         errno = ERR;
@@ -209,8 +229,6 @@ void PUTDATA()
 void INITFILE()
 {
     DEFAULT_MENU();
-    COLORBG = 7;
-    COLORFL = 1;
-    COLORFG = 15;
+    DEFAULT_COLORS();
     PUTDATA();
 }

@@ -32,14 +32,17 @@ int getch()
 int kbhit()
 {
     platform::take_input(InputRequest::key_test);
-    return runtime().input.keys.empty() ? 0 : 1;
+    return runtime().input.keys.empty() || platform::kiosk_holds_keys() ? 0 : 1;
 }
 
 void delay(unsigned milliseconds)
 {
     platform::trace("delay " + std::to_string(milliseconds));
-    if (auto& display = runtime().display)
-        display->sleep(clamped(milliseconds));
+    auto& rt = runtime();
+    if (rt.text)
+        rt.text->update_picture();  // shown during the wait when graphics is closed
+    if (rt.display)
+        rt.display->sleep(clamped(milliseconds));
 }
 
 void sound(unsigned frequency)

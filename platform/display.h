@@ -1,9 +1,10 @@
-// The display contract: where the graphics screen is shown and where input
-// comes from. One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and
-// headless (input script, virtual time). Backends only translate host events
-// (or script steps) into runtime().input, and show runtime().picture; they
-// never draw into the screen, and never end the program themselves: they
-// ask for it in runtime().input.end_request.
+// The display contract: where the graphics screen (and, with
+// MENU_CONSOLE=window, the text screen) is shown and where input comes from.
+// One backend per MENU_DISPLAY: SDL2 (window, fullscreen) and headless
+// (input script, virtual time). Backends only translate host events (or
+// script steps) into runtime().input, and show runtime().picture; they never
+// draw into the screen, and never end the program themselves: they ask for
+// it in runtime().input.end_request.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,8 @@
 #include "platform/geometry.h"
 
 namespace platform {
+
+class PtySession;
 
 // What an input service is about to do, so that a backend can pace polls
 // and the headless script can keep its timing rules.
@@ -32,15 +35,21 @@ public:
     {
         bool starts = r == InputRequest::mouse_reading ||
                       (r == InputRequest::key_test && last_ != InputRequest::mouse_reading);
+        keys_only_ = r == InputRequest::key_read || (r == InputRequest::key_test && starts);
         last_ = r;
         if (starts)
             ++polls_;
         return starts;
     }
     unsigned long long polls() const { return polls_; }
+    // Whether the request last counted looks at the keyboard without reading
+    // the mouse (a key read, or a key test of a poll of its own): the
+    // program waits for keys only, as the blank screen and the editors do.
+    bool keys_only() const { return keys_only_; }
 
 private:
     InputRequest last_ = InputRequest::key_read;
+    bool keys_only_ = false;
     unsigned long long polls_ = 0;
 };
 
@@ -52,8 +61,9 @@ public:
     // it). The host's or the library's message when no display can be opened.
     virtual std::optional<std::string> open(gfx::Size size) = 0;
 
-    // Graphics shut-down: shows the last picture, then hides the screen,
-    // keeping what the next open needs.
+    // Graphics shut-down: shows the last picture, then hides the screen
+    // (with a text screen: shows that instead), keeping what the next open
+    // needs.
     virtual void close() = 0;
 
     // Called by every input service (through take_input) before it reads
@@ -68,6 +78,16 @@ public:
 
     // sound and nosound: a square wave of hz hertz, or silence (hz 0).
     virtual void tone(int hz) = 0;
+
+    // In place of serve while graphics is closed and the text screen is
+    // shown (picture.text). Both take in the host's events (or the script's
+    // steps), keys going to input.terminal_keys, and show picture.text when
+    // it changed. Then, unless input came or an end was requested, they
+    // wait: serve_line, while the launcher reads a line typed there, until
+    // input comes or an end is requested; serve_command, while a command
+    // runs there, also until the command has news (command.waits()).
+    virtual void serve_line() = 0;
+    virtual void serve_command(const PtySession& command) = 0;
 };
 
 }  // namespace platform

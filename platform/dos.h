@@ -12,6 +12,12 @@ void delay(unsigned milliseconds);
 void sound(unsigned frequency);
 void nosound();
 
+// Kiosk use (MENU_KIOSK=1): the menu can be neither left nor edited. The
+// platform keeps Esc, the editors' keys and the window's close button from
+// working; the program itself keeps the exit cell from ending it and never
+// writes its data file.
+bool kiosk_use();
+
 // Drives: 0 is A, 1 is B, and so on.
 int setdisk(int drive);
 
@@ -36,7 +42,8 @@ int chdir(const char* path);
 // 0 to 32767, the same sequence in every run.
 int rand();
 
-// Text streams as in DOS: "rt+" and "wt+", on regular files only. Reading
+// Text streams as in DOS: "rt+" and "wt+", on regular files only ("rt+"
+// opens for reading only in kiosk use, so a read-only file is fine). Reading
 // gives CR LF and a CR alone as "\n", skips a byte-order mark at the start
 // and ends at Ctrl-Z; a read that failed makes fclose fail. Writing gives
 // "\n" as CR LF, and the whole text reaches the file at fclose, which fails,

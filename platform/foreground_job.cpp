@@ -1,7 +1,5 @@
 #include "platform/foreground_job.h"
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -11,93 +9,13 @@
 #include <unistd.h>
 
 #include "platform/child_status.h"
+#include "platform/command_signals.h"
 
 extern char** environ;
 
 namespace platform {
 
 namespace {
-
-// For the handler: the running command's process group (0 while there is
-// none), and the signal it passed on.
-std::atomic<pid_t> command_group{0};
-volatile std::sig_atomic_t passed_signal = 0;
-static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
-
-// The signal goes to the command's whole group, with SIGCONT should it be
-// stopped; the program ends by the same signal once the command has ended.
-void pass_to_command(int signal)
-{
-    passed_signal = signal;
-    if (pid_t group = command_group.load(); group > 0) {
-        ::kill(-group, signal);
-        ::kill(-group, SIGCONT);
-    }
-}
-
-// How this process handles signals while a command runs, and afterwards as
-// before: Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are ignored, as they are the
-// command's; SIGCHLD is at its default; SIGTERM and SIGHUP are passed to
-// the command, unless the program's caller ignores them: they then stay
-// ignored, as a shell leaves them.
-class SignalsWhileWaiting {
-public:
-    SignalsWhileWaiting()
-    {
-        passed_signal = 0;
-        for (auto& [signal, before] : saved_) {
-            struct sigaction now {};
-            ::sigaction(signal, nullptr, &before);
-            if (signal == SIGCHLD)
-                now.sa_handler = SIG_DFL;  // a caller that ignores it would leave no status to wait for
-            else if (signal == SIGINT || signal == SIGQUIT || before.sa_handler == SIG_IGN)
-                now.sa_handler = SIG_IGN;
-            else
-                now.sa_handler = pass_to_command;
-            now.sa_flags = SA_RESTART;
-            ::sigaction(signal, &now, nullptr);
-        }
-    }
-    ~SignalsWhileWaiting()
-    {
-        for (const auto& [signal, before] : saved_)
-            ::sigaction(signal, &before, nullptr);
-    }
-    SignalsWhileWaiting(const SignalsWhileWaiting&) = delete;
-    SignalsWhileWaiting& operator=(const SignalsWhileWaiting&) = delete;
-
-    // From now on signals are passed to this group; one that came while the
-    // command started is passed now.
-    void command_started(pid_t group)
-    {
-        command_group = group;
-        if (int signal = passed_signal)
-            pass_to_command(signal);
-    }
-    void command_ended() { command_group = 0; }
-    int passed() const { return passed_signal; }
-
-    // The signals that this process ignores only for the command's sake;
-    // the command gets their default back, and SIGXFSZ's, which start-up
-    // ignores.
-    sigset_t command_defaults() const
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGXFSZ);
-        for (const auto& [signal, before] : saved_)
-            if ((signal == SIGINT || signal == SIGQUIT) && before.sa_handler != SIG_IGN)
-                sigaddset(&set, signal);
-        return set;
-    }
-
-private:
-    struct Saved {
-        int signal;
-        struct sigaction before;
-    };
-    std::array<Saved, 5> saved_{{{SIGINT, {}}, {SIGQUIT, {}}, {SIGCHLD, {}}, {SIGTERM, {}}, {SIGHUP, {}}}};
-};
 
 // The controlling terminal, when the process has one.
 class ControllingTerminal {

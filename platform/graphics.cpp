@@ -197,6 +197,9 @@ void closegraph()
     if (rt.display)
         rt.display->close();
     rt.picture.screen.reset();
+    // The text screen that leaving graphics shows starts empty.
+    if (rt.text)
+        rt.text->clear();
     platform::trace("graphics close");
 }
 

@@ -1,12 +1,16 @@
 #include "platform/headless_display.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ending.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
 #include "platform/snapshot.h"
+#include "platform/terminal_keys.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -49,15 +53,13 @@ void HeadlessDisplay::tone(int) {}
 
 void HeadlessDisplay::serve(InputRequest request)
 {
-    bool new_poll = polls_.count(request);
-    bool keys_only = request == InputRequest::key_read ||
-                     (request == InputRequest::key_test && new_poll);
+    polls_.count(request);
     // The program looks at the keyboard without reading the mouse: nobody
     // is there to see a mouse step, so it waits no longer.
-    if (keys_only)
+    if (polls_.keys_only())
         mouse_unseen_ = false;
 
-    take_steps(request);
+    take_steps({.input = request});
 
     if (next_ == steps_.size() && !mouse_unseen_ && runtime().input.keys.empty()) {
         exhausted("input script exhausted");
@@ -69,21 +71,47 @@ void HeadlessDisplay::serve(InputRequest request)
         mouse_unseen_ = false;
 }
 
-void HeadlessDisplay::take_steps(InputRequest request)
+void HeadlessDisplay::serve_line()
+{
+    const std::size_t taken = next_;
+    take_steps({.text = true});
+    if (next_ == taken)
+        exhausted("input script exhausted");
+}
+
+void HeadlessDisplay::serve_command(const PtySession& command)
+{
+    const std::size_t taken = next_;
+    take_steps({.text = true, .command = &command});
+    if (next_ != taken)
+        return;
+    // Virtual time: only the command can bring something now, or a key step
+    // waits for it to fall asleep.
+    PtySession::Waits waits = command.waits();
+    const bool keys_next = next_ < steps_.size() && std::holds_alternative<script::Keys>(steps_[next_]);
+    ::poll(waits.descriptors.data(), waits.count, keys_next ? asleep_check_ms : waits.timeout_ms);
+}
+
+void HeadlessDisplay::take_steps(Request request)
 {
     while (next_ < steps_.size() && !mouse_unseen_) {
         Outcome outcome = take(steps_[next_], request);
         if (outcome == Outcome::wait)
             return;
         ++next_;
+        // Nobody reads the mouse on the text screen.
+        if (request.text)
+            mouse_unseen_ = false;
         if (outcome == Outcome::next_and_stop)
             return;
     }
 }
 
-HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRequest request)
+HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request request)
 {
     Input& in = runtime().input;
+    // Whether the program only waits, for a key or on the text screen.
+    const bool waits = request.text || request.input == InputRequest::key_read;
     if (auto* move = std::get_if<script::Move>(&step)) {
         in.pointer.move_to(move->to);
         mouse_unseen_ = true;
@@ -102,8 +130,15 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRe
         return Outcome::next;
     }
     if (auto* keys = std::get_if<script::Keys>(&step)) {
-        for (int code : keys->codes)
-            in.keys.push_ordinary(code);
+        if (request.command && !request.command->asleep())
+            return Outcome::wait;
+        if (request.text) {
+            auto typed = terminal_keys_of_dos(keys->codes);
+            in.terminal_keys.insert(in.terminal_keys.end(), typed.begin(), typed.end());
+        } else {
+            for (int code : keys->codes)
+                in.keys.push_ordinary(code);
+        }
         return Outcome::next_and_stop;
     }
     if (auto* polls = std::get_if<script::Polls>(&step)) {
@@ -111,13 +146,14 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRe
             polls_reached_ = true;
             polls_until_ = polls_.polls() + polls->count;
         }
-        if (request != InputRequest::key_read && polls_.polls() < polls_until_)
+        if (!waits && polls_.polls() < polls_until_)
             return Outcome::wait;
         polls_reached_ = false;
         return Outcome::next;
     }
     const auto& snap = std::get<script::Snapshot>(step);
-    if (!in.keys.empty() || !runtime().picture.screen)
+    const bool ready = request.text ? !request.command : in.keys.empty() && runtime().picture.screen;
+    if (!ready)
         return Outcome::wait;
     write_snapshot_step(snap);
     return Outcome::next;
@@ -126,11 +162,14 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, InputRe
 void HeadlessDisplay::write_snapshot_step(const script::Snapshot& snap)
 {
     const Picture& picture = runtime().picture;
-    auto shown = shown_pixels(*picture.screen, picture.background, picture.overlay, snap.with_pointer);
+    // The graphics screen as shown, or while graphics is closed the text screen.
+    const gfx::Screen& screen = picture.screen ? *picture.screen : *picture.text;
+    auto shown = picture.screen ? shown_pixels(screen, picture.background, picture.overlay, snap.with_pointer)
+                                : screen.pixels();
     std::filesystem::path file(snap.file);
     if (file.is_relative())
         file = script_dir_ / file;
-    if (auto error = write_snapshot(file, picture.screen->size(), shown)) {
+    if (auto error = write_snapshot(file, screen.size(), shown)) {
         report("cannot write snapshot " + file.string() + ": " + *error);
         return;
     }

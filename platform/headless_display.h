@@ -17,6 +17,17 @@
 //   mouse step seen asks for the end of the run with status 3, which the
 //   input service carries out. So does a long run of requests in which the
 //   program leaves queued keys unread while the script can go no further.
+//
+// While the text screen is shown (serve_line, serve_command):
+// - A key step's keys go to its terminal (input.terminal_keys). While a
+//   command runs, a key step waits until the command is asleep (waiting for
+//   input, a time or a child), so that keys reach it when it would read them.
+// - Mouse steps count as seen, `polls` steps pass at once.
+// - `snap` and `view` show the text screen, at a request for a line (the
+//   launcher waits for input): while a command runs they wait for its end.
+// - A request for a line with the script done asks for the end with status
+//   3; while a command runs and no step can be taken, the display waits for
+//   the command's news.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +50,8 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override;
+    void serve_line() override;
+    void serve_command(const PtySession& command) override;
 
     // The number of steps taken so far.
     std::size_t steps_taken() const { return next_; }
@@ -46,11 +59,20 @@ public:
     // Requests in a row that leave queued keys unread while the script is
     // stuck, after which the run ends as exhausted.
     static constexpr long stalled_request_limit = 10'000'000;
+    // While a key step waits for a command to fall asleep, it looks this often.
+    static constexpr int asleep_check_ms = 10;
 
 private:
+    // A request as the steps' timing sees it: an input service's, or the
+    // text screen's, where a command may run.
+    struct Request {
+        InputRequest input = InputRequest::key_read;
+        bool text = false;
+        const PtySession* command = nullptr;
+    };
     enum class Outcome { wait, next, next_and_stop };
-    void take_steps(InputRequest request);
-    Outcome take(const script::Step& step, InputRequest request);
+    void take_steps(Request request);
+    Outcome take(const script::Step& step, Request request);
     void write_snapshot_step(const script::Snapshot& snap);
     void check_stall();
     void exhausted(const char* why);

@@ -1,14 +1,16 @@
 // The input that the display backends take from the host (or the headless
 // script) and that the console and mouse services read. Backends only write
-// here; the mouse driver and getch/kbhit only read here.
+// here; the mouse driver, getch/kbhit and the text screen only read here.
 #pragma once
 
 #include <array>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "platform/ending.h"
 #include "platform/geometry.h"
+#include "platform/terminal_keys.h"
 
 namespace platform {
 
@@ -28,6 +30,8 @@ struct PointerInput {
     unsigned held = 0;      // button bits down now
     unsigned latched = 0;   // bits pressed since the last reading: a click that is over
                             // before the next reading is still seen by that reading
+    unsigned swallowed = 0; // bits whose press did its work elsewhere (it woke the blank
+                            // screen): readings see them up until they are released
     std::array<ButtonRecord, 3> presses{};   // index 0 left, 1 right, 2 middle
     std::array<ButtonRecord, 3> releases{};
 
@@ -45,14 +49,16 @@ struct PointerInput {
         if (!(held & bit))
             return;
         held &= ~bit;
+        swallowed &= ~bit;
         auto& r = releases[index(bit)];
         ++r.count;
         r.last_at = position;
     }
-    // The button bits one reading reports: held now, or pressed since the last reading.
+    // The button bits one reading reports: held now, or pressed since the
+    // last reading, and not swallowed.
     unsigned take_reading()
     {
-        unsigned bits = held | latched;
+        unsigned bits = (held | latched) & ~swallowed;
         latched = 0;
         return bits;
     }
@@ -83,6 +89,8 @@ struct KeyQueue {
 struct Input {
     PointerInput pointer;
     KeyQueue keys;
+    // Keys typed while the text screen is shown: its terminal's, in order.
+    std::vector<TerminalKey> terminal_keys;
     // The window's close button, or the end of the input script: the next
     // input service ends the program, outside the display that saw it.
     std::optional<EndRequest> end_request;

@@ -36,11 +36,7 @@ PointerOverlay& overlay() { return runtime().picture.overlay; }
 int signed_word(std::uint16_t w) { return static_cast<std::int16_t>(w); }
 std::uint16_t word(int v) { return static_cast<std::uint16_t>(v); }
 
-gfx::Point held(gfx::Point p)
-{
-    return {std::clamp(p.x, driver().range.left, driver().range.right),
-            std::clamp(p.y, driver().range.top, driver().range.bottom)};
-}
+gfx::Point held(gfx::Point p) { return driver().held(p); }
 
 // Brings the overlay up to the driver's state; a display presents again
 // when the generation grows, so it grows only on a change that shows.

@@ -3,6 +3,8 @@
 // shows are the picture's overlay.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/constants.h"
 #include "platform/geometry.h"
 
@@ -11,6 +13,12 @@ namespace platform {
 struct MouseDriver {
     int counter = -1;  // the pointer is drawn only at 0
     gfx::Rect range = gfx::Rect::of_size(vga_screen);
+
+    // The point held within the ranges, as every reading reports it.
+    gfx::Point held(gfx::Point p) const
+    {
+        return {std::clamp(p.x, range.left, range.right), std::clamp(p.y, range.top, range.bottom)};
+    }
 };
 
 }  // namespace platform

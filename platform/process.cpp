@@ -13,6 +13,7 @@
 #include "platform/exec_vector.h"
 #include "platform/foreground_job.h"
 #include "platform/runtime.h"
+#include "platform/text_screen_job.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -81,10 +82,19 @@ int failed()
     return -1;
 }
 
+// On the text screen, or as a foreground job on the terminal the program was given.
+JobEnd run_waited_for(Command& c)
+{
+    if (runtime().text)
+        return run_on_text_screen(c.program, c.arguments);
+    runtime().inherited.close_others_on_exec();
+    std::vector<char*> argv = exec_vector(c.arguments);
+    return run_in_foreground(c.program.c_str(), argv.data());
+}
+
 int spawn_and_wait(Command& c)
 {
-    std::vector<char*> argv = exec_vector(c.arguments);
-    JobEnd end = run_in_foreground(c.program.c_str(), argv.data());
+    JobEnd end = run_waited_for(c);
     if (end.status < 0)
         failed();
     else
@@ -96,10 +106,19 @@ int spawn_and_wait(Command& c)
 
 int overlay(Command& c)
 {
+    // The display stays and shows the command's terminal until the command
+    // ends; the caller then receives its status, as after an exec.
+    if (runtime().text) {
+        int status = spawn_and_wait(c);
+        if (status >= 0)
+            std::exit(status);
+        return status;
+    }
     // Checked before the display goes, so that the usual failure leaves it in place.
     if (::access(c.program.c_str(), X_OK) != 0)
         return failed();
     runtime().display.reset();
+    runtime().inherited.close_others_on_exec();
     std::signal(SIGXFSZ, SIG_DFL);
     sigset_t unblocked, blocked;
     sigemptyset(&unblocked);
@@ -129,7 +148,6 @@ int spawnl(int mode, const char* path, const char* arg0, ...)
 
     Command c = host_command(path, std::move(arguments));
     std::fflush(nullptr);
-    runtime().inherited.close_others_on_exec();
     if (mode == P_WAIT) {
         trace_start("wait", c);
         return spawn_and_wait(c);

@@ -11,6 +11,9 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -79,8 +82,8 @@ bool open_terminal(Descriptor& terminal, std::string& name)
 
 // In the child, between fork and exec: only calls that are safe there.
 // Reports a failure's errno through `report` and ends.
-[[noreturn]] void run_child(int program_side, int report, const char* program, char* const* argv,
-                            char* const* envp)
+[[noreturn]] void run_child(int program_side, int report, const InheritedDescriptors& passed_on,
+                            const char* program, char* const* argv, char* const* envp)
 {
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
@@ -90,19 +93,67 @@ bool open_terminal(Descriptor& terminal, std::string& name)
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 
+    // The standard streams, made after the others are marked, are the terminal.
+    passed_on.close_others_on_exec();
     if (::setsid() >= 0 && ::ioctl(program_side, TIOCSCTTY, 0) == 0 && ::dup2(program_side, STDIN_FILENO) >= 0 &&
-        ::dup2(program_side, STDOUT_FILENO) >= 0 && ::dup2(program_side, STDERR_FILENO) >= 0) {
-        ::close_range(STDERR_FILENO + 1, ~0u, CLOSE_RANGE_CLOEXEC);
+        ::dup2(program_side, STDOUT_FILENO) >= 0 && ::dup2(program_side, STDERR_FILENO) >= 0)
         ::execve(program, argv, envp);
-    }
     const int error = errno;
     [[maybe_unused]] const auto written = ::write(report, &error, sizeof error);
     ::_exit(127);
 }
 
+// Where the host gives no descriptor for a process, its end is looked for this often.
+constexpr int end_check_ms = 100;
+
+// A process's state letter (R running, S asleep, D in the disk's wait, T
+// stopped, Z ended, ...) and its session, from its stat file.
+struct ProcessState {
+    char state;
+    pid_t session;
+};
+
+std::optional<ProcessState> state_of(const std::filesystem::path& stat_file)
+{
+    std::ifstream file(stat_file);
+    std::string stat;
+    std::getline(file, stat);
+    // pid (name) state ppid pgrp session ...; the name may hold anything.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(name_end + 1));
+    ProcessState state{};
+    pid_t parent, group;
+    if (!(fields >> state.state >> parent >> group >> state.session))
+        return std::nullopt;
+    return state;
+}
+
+// Whether every thread of every process in the session is asleep, stopped
+// or ended, as /proc lists them now.
+bool session_asleep(pid_t session)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator process("/proc", error), end; process != end; process.increment(error)) {
+        if (process->path().filename().string().find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (fs::directory_iterator thread(process->path() / "task", error); thread != end; thread.increment(error)) {
+            const std::optional<ProcessState> state = state_of(thread->path() / "stat");
+            if (!state || state->session != session)
+                break;
+            if (std::string_view("STtZX").find(state->state) == std::string_view::npos)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-std::unique_ptr<PtySession> PtySession::start(const std::string& program, const std::vector<std::string>& arguments)
+std::unique_ptr<PtySession> PtySession::start(const std::string& program, const std::vector<std::string>& arguments,
+                                              const InheritedDescriptors& passed_on)
 {
     Descriptor terminal;
     std::string name;
@@ -129,7 +180,8 @@ std::unique_ptr<PtySession> PtySession::start(const std::string& program, const 
 
     const pid_t pid = ::fork();
     if (pid == 0)
-        run_child(program_side.get(), report_write.get(), program.c_str(), argv_pointers.data(), env_pointers.data());
+        run_child(program_side.get(), report_write.get(), passed_on, program.c_str(), argv_pointers.data(),
+                  env_pointers.data());
     if (pid < 0) {
         const int error = errno;
         give_back_child_signal();
@@ -192,8 +244,28 @@ bool PtySession::read_output(std::string& out)
         if (n < 0 && errno == EINTR)
             continue;
         // EAGAIN: all read for now. EIO: the program's side is closed.
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        output_ended_ = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        return !output_ended_;
     }
+}
+
+PtySession::Waits PtySession::waits() const
+{
+    Waits waits;
+    if (terminal_ >= 0 && !output_ended_)
+        waits.descriptors[waits.count++] = {terminal_, static_cast<short>(POLLIN | (sending() ? POLLOUT : 0)), 0};
+    if (end_ >= 0)
+        waits.descriptors[waits.count++] = {end_, POLLIN, 0};
+    else if (!status_)
+        waits.timeout_ms = end_check_ms;
+    return waits;
+}
+
+bool PtySession::asleep() const
+{
+    // Looked at twice: a process that a sleeping parent started while the
+    // first look went through the list is in the second's.
+    return session_asleep(pid_) && session_asleep(pid_);
 }
 
 void PtySession::send(std::string_view bytes)

@@ -6,13 +6,17 @@
 // descriptor that a display can wait on with poll.
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/inherited_descriptors.h"
 
 namespace platform {
 
@@ -23,11 +27,13 @@ public:
     // current directory, with the environment of this process but TERM set
     // to the text terminal's type and LINES and COLUMNS left out (the
     // terminal's size says them), and with every signal at its default and
-    // none blocked, as a terminal starts its shell. No descriptor of this
-    // process but the terminal reaches it. Null, with errno set, when no
+    // none blocked, as a terminal starts its shell. Of this process's
+    // descriptors, only those of passed_on above the standard streams
+    // reach it, which are the terminal. Null, with errno set, when no
     // pseudo-terminal can be had or the program cannot be run (ENOENT,
     // EACCES, ...).
-    static std::unique_ptr<PtySession> start(const std::string& program, const std::vector<std::string>& arguments);
+    static std::unique_ptr<PtySession> start(const std::string& program, const std::vector<std::string>& arguments,
+                                             const InheritedDescriptors& passed_on);
 
     // Hangs up a terminal still open (hang_up) and takes the program's
     // status if it has ended; a program that outlives the hang-up is left
@@ -54,6 +60,21 @@ public:
     // terminal descriptor then stays readable: stop waiting on it), and
     // after hang_up.
     bool read_output(std::string& out);
+
+    // What to wait on for news of the program, as poll takes it: its output
+    // while more can come, room for the input still to be sent, and its
+    // end; and how long at most (-1: no limit), which is a while where the
+    // host gives no descriptor for the end.
+    struct Waits {
+        std::array<pollfd, 2> descriptors{};
+        nfds_t count = 0;
+        int timeout_ms = -1;
+    };
+    Waits waits() const;
+
+    // Whether every process of the program's session is asleep (waiting
+    // for input, a time or a child), stopped or ended: none is at work.
+    bool asleep() const;
 
     // Writes bytes as typed into the terminal: keys, and the terminal's
     // answers to the program's queries. What the terminal does not take at
@@ -88,6 +109,7 @@ private:
     int end_;
     std::string terminal_name_;
     std::string unsent_;
+    bool output_ended_ = false;  // read_output has read all there will be
     std::optional<int> status_;
     // SIGCHLD was ignored, and is at its default while the session lives:
     // ignored, it would have the kernel throw the program's status away.

@@ -6,13 +6,15 @@ namespace platform {
 
 void Runtime::reset(Settings given)
 {
-    // The platform's own descriptors go first, so that those still open are
-    // the ones the process was given.
+    // The standard streams go back first; then the platform's own
+    // descriptors, so that those still open are the ones the process was given.
+    text.reset();
     display.reset();
     trace.close();
     inherited = InheritedDescriptors::open_now();
     picture = {};
     input = {};
+    kiosk = {};
     graphics = {};
     mouse = {};
     far_blocks = {};
@@ -27,7 +29,14 @@ void take_input(InputRequest request)
     Runtime& r = runtime();
     if (r.display)
         r.display->serve(request);
-    if (const auto& end = r.input.end_request)
+    end_if_requested();
+    if (r.settings.kiosk)
+        route_kiosk_input(request);
+}
+
+void end_if_requested()
+{
+    if (const auto& end = runtime().input.end_request)
         end_program(end->status, end->message);
 }
 

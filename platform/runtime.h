@@ -10,11 +10,13 @@
 #include "platform/graphics_library.h"
 #include "platform/inherited_descriptors.h"
 #include "platform/input_state.h"
+#include "platform/kiosk.h"
 #include "platform/memory_tables.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture.h"
 #include "platform/random_sequence.h"
 #include "platform/settings.h"
+#include "platform/text_screen.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -24,6 +26,8 @@ struct Runtime {
     std::unique_ptr<Display> display;  // none in unit tests: services then use the state as it is
     Picture picture;                   // written by graphics and the mouse driver, shown by the display
     Input input;                       // written by the display, read by the input services
+    KioskRouting kiosk;                // take_input in kiosk use
+    std::unique_ptr<TextScreen> text;  // MENU_CONSOLE=window: the standard streams' and the commands' terminal
     GraphicsLibrary graphics;          // the graphics functions'
     MouseDriver mouse;                 // the mouse driver's
     FarBlockTable far_blocks;          // far_register, FP_SEG, FP_OFF, MK_FP
@@ -38,7 +42,7 @@ struct Runtime {
     Runtime& operator=(const Runtime&) = delete;
 
     // Every part as start-up leaves it with these settings, but without a
-    // display and without a trace (start-up opens both afterwards): the
+    // display, a trace or a text screen (start-up makes them afterwards): the
     // descriptors still open counted as inherited, the drives built afresh
     // from the process's current directory, everything else at its beginning.
     void reset(Settings given = {});
@@ -53,13 +57,18 @@ inline Runtime& runtime()
 
 // Every input service, before it reads runtime().input: the display takes
 // in the host's events (or the script's steps). A display's request to end
-// the program is carried out here, outside the display.
+// the program is carried out here, outside the display; in kiosk use the
+// input is then routed (kiosk.h).
 void take_input(InputRequest request);
+
+// Ends the program as the display asked, if it asked.
+void end_if_requested();
 
 // The runtime's start-up, before the program's own code: answers --help and
 // --version, reads the settings and opens the trace (ending with status 2 on
-// a bad setting or a trace that cannot be opened), makes the display, and
-// puts the program's full path in argv[0].
+// a bad setting or a trace that cannot be opened), makes the display and,
+// with MENU_CONSOLE=window, the text screen, and puts the program's full
+// path in argv[0].
 void start_runtime(int argc, char** argv);
 
 }  // namespace platform

@@ -17,7 +17,9 @@
 #include "platform/ending.h"
 #include "platform/palette.h"
 #include "platform/picture_scaler.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
+#include "platform/sdl_controller.h"
 #include "platform/sdl_keys.h"
 #include "platform/square_wave.h"
 #include "platform/window_layout.h"
@@ -50,6 +52,15 @@ unsigned button_bit(Uint8 sdl_button)
     case SDL_BUTTON_MIDDLE: return middle_button;
     default: return 0;
     }
+}
+
+void push_key(DosKey key)
+{
+    KeyQueue& keys = runtime().input.keys;
+    if (key.extended)
+        keys.push_extended(key.code);
+    else
+        keys.push_ordinary(key.code);
 }
 
 int whole_ms(Clock::duration d)
@@ -124,6 +135,15 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
+    // The window does not show the text screen yet (start-up keeps the text
+    // screen on the terminal with it): it only stays responsive.
+    void serve_line() override { wait_events(Clock::now() + key_wait_slice, true); }
+    void serve_command(const PtySession& command) override
+    {
+        PtySession::Waits waits = command.waits();
+        ::poll(waits.descriptors.data(), waits.count, static_cast<int>(key_wait_slice.count()));
+        take_events();
+    }
 
 private:
     std::optional<std::string> create_window(gfx::Size size);
@@ -198,6 +218,7 @@ private:
     int requests_ = 0;                  // ... since the last look
 
     SquareWave speaker_;
+    GameControllers controllers_;  // kiosk use only
 };
 
 SdlDisplay* SdlDisplay::current_ = nullptr;
@@ -281,6 +302,8 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
         return error;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    if (runtime().settings.kiosk)
+        controllers_.start();
     return std::nullopt;
 }
 
@@ -529,13 +552,22 @@ bool SdlDisplay::handle(const SDL_Event& e)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return finger(e.tfinger);
-    default: return false;
+    default: {
+        // Keys of game controllers, while graphics is open.
+        auto key = controllers_.take(e);
+        if (key && open_)
+            push_key(*key);
+        return key && open_;
+    }
     }
 }
 
-// Closing the window ends the program as Esc does, at the next input service.
+// Closing the window ends the program as Esc does, at the next input
+// service; in kiosk use it ends nothing.
 bool SdlDisplay::request_close()
 {
+    if (runtime().settings.kiosk)
+        return false;
     runtime().input.end_request = EndRequest{ExitStatus::ended, ""};
     return true;
 }
@@ -561,11 +593,7 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
     auto key = dos_key_of(k.sym, k.scancode, k.mod);
     if (!key)
         return false;
-    KeyQueue& keys = runtime().input.keys;
-    if (key->extended)
-        keys.push_extended(key->code);
-    else
-        keys.push_ordinary(key->code);
+    push_key(*key);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "platform/ending.h"
 #include "platform/trace.h"
@@ -59,12 +60,25 @@ int scale_times(std::string_view value)
     return n;
 }
 
+// 1 or 0.
+bool one_or_zero(const char* name, std::string_view value)
+{
+    if (value != "1" && value != "0")
+        reject(name, value, "one of 1, 0");
+    return value == "1";
+}
+
 }  // namespace
 
 Settings load_settings()
 {
     Settings s;
 
+    if (auto v = value_of("MENU_KIOSK"))
+        s.kiosk = one_or_zero("MENU_KIOSK", *v);
+    // A kiosk's screen is the whole display.
+    if (s.kiosk)
+        s.display = DisplayKind::fullscreen;
     if (auto v = value_of("MENU_DISPLAY")) {
         if (*v == "window")
             s.display = DisplayKind::window;
@@ -81,14 +95,8 @@ Settings load_settings()
         s.trace = *v;
     if (auto v = value_of("MENU_ADAPTER"))
         s.adapter = *v;
-    if (auto v = value_of("MENU_MOUSE")) {
-        if (*v == "1")
-            s.mouse = true;
-        else if (*v == "0")
-            s.mouse = false;
-        else
-            reject("MENU_MOUSE", *v, "one of 1, 0");
-    }
+    if (auto v = value_of("MENU_MOUSE"))
+        s.mouse = one_or_zero("MENU_MOUSE", *v);
     if (auto v = value_of("MENU_SHELL"))
         s.shell = *v;
 
@@ -112,6 +120,19 @@ Settings load_settings()
     if (auto v = value_of("MENU_FAR_HEAP"))
         s.far_heap = whole_number("MENU_FAR_HEAP", *v, 0, std::numeric_limits<long>::max(),
                                   "a whole number of bytes (0 or more)");
+
+    // Started with no terminal (from a desktop icon, a kiosk session), the
+    // display is the only screen the user has.
+    if (s.display != DisplayKind::headless && (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0))
+        s.console = ConsoleKind::window;
+    if (auto v = value_of("MENU_CONSOLE")) {
+        if (*v == "terminal")
+            s.console = ConsoleKind::terminal;
+        else if (*v == "window")
+            s.console = ConsoleKind::window;
+        else
+            reject("MENU_CONSOLE", *v, "one of terminal, window");
+    }
     return s;
 }
 

@@ -11,6 +11,11 @@ namespace platform {
 
 enum class DisplayKind { window, fullscreen, headless };
 
+// Where the text screen is: the terminal that started the program, or the
+// display's own (the program's standard streams and its commands on one
+// emulated terminal).
+enum class ConsoleKind { terminal, window };
+
 // Polls a second with a window: the blanker's 1,300,000 polls take about a
 // minute. Headless runs are unpaced (0).
 inline constexpr long window_poll_rate = 21700;
@@ -25,7 +30,7 @@ struct ScaleSetting {
 };
 
 struct Settings {
-    DisplayKind display = DisplayKind::window;  // MENU_DISPLAY
+    DisplayKind display = DisplayKind::window;  // MENU_DISPLAY; kiosk use: fullscreen unless set
     std::string script;                         // MENU_SCRIPT; empty: none
     std::string trace;                          // MENU_TRACE; empty: no trace
     std::string adapter = "vga";                // MENU_ADAPTER
@@ -39,6 +44,9 @@ struct Settings {
     long poll_rate = window_poll_rate;          // MENU_POLL_RATE; headless: 0 unless set
     ScaleSetting scale{};                       // MENU_SCALE
     long far_heap = -1;                         // MENU_FAR_HEAP: bytes farmalloc may hand out; -1 unlimited
+    bool kiosk = false;                         // MENU_KIOSK
+    ConsoleKind console = ConsoleKind::terminal;  // MENU_CONSOLE; unset: terminal when standard input and
+                                                  // output are both terminals, or headless; else window
 };
 
 // Reads the settings from this environment. A value not of its form is

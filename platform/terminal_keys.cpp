@@ -2,7 +2,6 @@
 
 #include "platform/code_page_437.h"
 #include "platform/dos_keys.h"
-#include "platform/text_terminal.h"
 
 namespace platform {
 namespace {
@@ -50,17 +49,17 @@ std::optional<TerminalKey> terminal_key_of_dos(bool extended, int code)
     return extended ? extended_key(code) : ordinary_key(code);
 }
 
-void press_queued_keys(KeyQueue& keys, TextTerminal& terminal)
+std::vector<TerminalKey> terminal_keys_of_dos(std::span<const int> codes)
 {
-    while (!keys.empty()) {
-        const bool extended = keys.codes.front() == 0;
-        if (extended && keys.codes.size() < 2)
-            return;
-        if (extended)
-            keys.pop();
-        if (auto key = terminal_key_of_dos(extended, keys.pop()))
-            terminal.press(*key);
+    std::vector<TerminalKey> keys;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const bool extended = codes[i] == 0;
+        if (extended && ++i == codes.size())
+            break;
+        if (auto key = terminal_key_of_dos(extended, codes[i]))
+            keys.push_back(*key);
     }
+    return keys;
 }
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <optional>
-
-#include "platform/input_state.h"
+#include <span>
+#include <vector>
 
 namespace platform {
 
@@ -47,10 +47,9 @@ struct TerminalKey {
 // and the named extended keys. Nothing for other extended keys.
 std::optional<TerminalKey> terminal_key_of_dos(bool extended, int code);
 
-class TextTerminal;
-
-// Gives the terminal every key waiting in the queue, in order; an extended
-// key whose scan code has not arrived yet stays.
-void press_queued_keys(KeyQueue& keys, TextTerminal& terminal);
+// The terminal keys of DOS key codes in the keyboard queue's order (the
+// headless script's key steps): 0 and the next code are an extended key;
+// codes without a terminal key, and a 0 without its scan code, give none.
+std::vector<TerminalKey> terminal_keys_of_dos(std::span<const int> codes);
 
 }  // namespace platform

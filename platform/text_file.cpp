@@ -23,17 +23,19 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int most_links_followed = 40;  // as the host's own path lookup
 
-// Why an existing file may not be opened as a text file for updating, or 0.
-// Only a regular file is a text file: a directory, a FIFO or a device is
-// refused before it is opened, so that nothing blocks or reads for ever. A
-// file without any write permission bit is read-only, as a DOS read-only
-// file, even for root, whom the host would let write it.
-int refusal(const std::string& path, const struct stat& st)
+// Why an existing file may not be opened as a text file (for updating, or
+// for reading only), or 0. Only a regular file is a text file: a directory,
+// a FIFO or a device is refused before it is opened, so that nothing blocks
+// or reads for ever. A file without any write permission bit is read-only,
+// as a DOS read-only file, even for root, whom the host would let write it.
+int refusal(const std::string& path, const struct stat& st, bool updating)
 {
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     if (!S_ISREG(st.st_mode))
         return ENOTSUP;
+    if (!updating)
+        return 0;
     if ((st.st_mode & write_bits) == 0)
         return EACCES;
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
@@ -126,12 +128,14 @@ int close_read(void* cookie)
     return 0;
 }
 
+// In kiosk use the program never writes the file, so "rt+" opens it for
+// reading only, and a read-only file is read as any other.
 std::FILE* open_for_reading(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return nullptr;
-    if (int error = refusal(path, st)) {
+    if (int error = refusal(path, st, !kiosk_use())) {
         errno = error;
         return nullptr;
     }
@@ -383,7 +387,7 @@ std::FILE* open_for_writing(const std::string& path)
         return nullptr;
     struct stat st {};
     if (::stat(stream->target.c_str(), &st) == 0) {
-        if (int error = refusal(stream->target, st)) {
+        if (int error = refusal(stream->target, st, true)) {
             errno = error;
             return nullptr;
         }

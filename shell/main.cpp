@@ -60,11 +60,16 @@ int main(int ARGC, char* ARGV[])
             // right of and below the grid, and above it, the click
             // computation would name another entry or none, so such a
             // selection is dropped and polling goes on, with nothing drawn.
-            if (WIDTH <= X && X < 7 * WIDTH && 2 * HEIGHT <= Y && Y < 7 * HEIGHT)
+            if (!(WIDTH <= X && X < 7 * WIDTH && 2 * HEIGHT <= Y && Y < 7 * HEIGHT))
+                continue;
+            k = ((Y - 2 * HEIGHT) / HEIGHT) * 6 + X / WIDTH;
+            INVERTBOX();
+            if (k != 30 || !kiosk_use())
                 break;
+            // In kiosk use the exit cell only flashes, and polling goes on.
+            delay(200);
+            INVERTBOX();
         }
-        k = ((Y - 2 * HEIGHT) / HEIGHT) * 6 + X / WIDTH;
-        INVERTBOX();
         if (k == 30) {
             closegraph();
             exit(69);

@@ -24,6 +24,7 @@ constexpr std::chrono::seconds patience{10};
 struct SignalCase {
     const char* name;
     int signal;
+    const char* console = "terminal";  // MENU_CONSOLE: where the command runs
     friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -49,7 +50,8 @@ TEST_P(EndingSignalTest, WhileACommandRunsItReachesTheCommandsGroupAndThenEndsTh
 {
     const SignalCase& c = GetParam();
     write_a_menu_with_a_long_command();
-    RunningMenu program = start(click_entry(0) + "key esc\n", {.stdin_text = "\n"});
+    RunningMenu program =
+        start(click_entry(0) + "key esc\n", {.stdin_text = "\n", .env = {{"MENU_CONSOLE", c.console}}});
     ASSERT_TRUE(holds_within(patience, [&] { return command_running(); })) << "the command runs";
     ::kill(program.pid(), c.signal);
     RunResult r = finish(program);
@@ -66,7 +68,7 @@ TEST_P(EndingSignalTest, WhileACommandRunsItReachesTheCommandsGroupAndThenEndsTh
 TEST_P(EndingSignalTest, AtTheMenuItEndsTheProgram)
 {
     const SignalCase& c = GetParam();
-    RunningMenu program = start("polls 1000000000000\n");
+    RunningMenu program = start("polls 1000000000000\n", {.env = {{"MENU_CONSOLE", c.console}}});
     ASSERT_TRUE(holds_within(patience, [&] { return read_file(io() / "trace").find("mouse show") != std::string::npos; }))
         << "the menu is shown";
     ::kill(program.pid(), c.signal);
@@ -76,7 +78,9 @@ TEST_P(EndingSignalTest, AtTheMenuItEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
-                         ::testing::Values(SignalCase{"Terminate", SIGTERM}, SignalCase{"HangUp", SIGHUP}),
+                         ::testing::Values(SignalCase{"Terminate", SIGTERM}, SignalCase{"HangUp", SIGHUP},
+                                           SignalCase{"TerminateOnTheTextScreen", SIGTERM, "window"},
+                                           SignalCase{"HangUpOnTheTextScreen", SIGHUP, "window"}),
                          CaseName());
 
 // Started with the hang-up ignored (nohup), the program and its command

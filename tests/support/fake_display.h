@@ -2,6 +2,8 @@
 // answers as the test tells it, standing in for a host or a script.
 #pragma once
 
+#include <poll.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
 
 namespace test_support {
@@ -18,6 +21,10 @@ public:
     // How it answers.
     std::optional<std::string> open_error;                 // what open gives
     std::function<void(platform::InputRequest)> on_serve;  // e.g. input arriving from the host
+    // While the text screen is shown. Unset, serve_command waits for the
+    // command's news for up to 100 ms.
+    std::function<void()> on_serve_line;
+    std::function<void(const platform::PtySession&)> on_serve_command;
     std::function<void(int)> on_sleep;
     std::function<void()> on_close;
 
@@ -25,6 +32,8 @@ public:
     std::vector<gfx::Size> opened;
     int closed = 0;
     std::vector<platform::InputRequest> served;
+    int lines_served = 0;
+    int commands_served = 0;
     std::vector<int> sleeps;
     std::vector<int> tones;
 
@@ -52,6 +61,22 @@ public:
             on_sleep(ms);
     }
     void tone(int hz) override { tones.push_back(hz); }
+    void serve_line() override
+    {
+        ++lines_served;
+        if (on_serve_line)
+            on_serve_line();
+    }
+    void serve_command(const platform::PtySession& command) override
+    {
+        ++commands_served;
+        if (on_serve_command) {
+            on_serve_command(command);
+            return;
+        }
+        platform::PtySession::Waits waits = command.waits();
+        ::poll(waits.descriptors.data(), waits.count, 100);
+    }
 };
 
 // A new FakeDisplay as the runtime's display, which owns it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "trace_fixture.h"
 #include "platform/display_factory.h"
 #include "platform/headless_display.h"
+#include "platform/pty_session.h"
 #include "platform/runtime.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
@@ -319,6 +321,117 @@ TEST_F(Headless, TheDisplayOnlyAsksForTheEnd)
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, ExitStatus::script_exhausted);
     EXPECT_EQ(end->message, "input script exhausted");
+}
+
+// While the text screen is shown: a 2 x 1 text picture, pixel (1, 0) colour 7.
+class HeadlessText : public Headless {
+protected:
+    HeadlessText()
+    {
+        runtime().picture.text = std::make_unique<gfx::Screen>(gfx::Size{2, 1});
+        runtime().picture.text->set({1, 0}, 7);
+    }
+    static std::vector<TerminalKey> typed() { return runtime().input.terminal_keys; }
+    static std::unique_ptr<PtySession> command(const std::string& shell_command)
+    {
+        auto session = PtySession::start("/bin/sh", {"/bin/sh", "-c", shell_command}, InheritedDescriptors{});
+        EXPECT_TRUE(session) << shell_command;
+        return session;
+    }
+    // Serves the command as the platform does, reading its output, until it
+    // has ended; how many requests that took.
+    static int serve_to_its_end(HeadlessDisplay& d, PtySession& running)
+    {
+        int requests = 0;
+        for (std::string output; !running.status() && requests < 1000; ++requests) {
+            running.read_output(output);
+            d.serve_command(running);
+        }
+        return requests;
+    }
+};
+
+TEST_F(HeadlessText, KeyStepsGoToTheTerminalOneARequest)
+{
+    auto d = display_of("type ab\nkey enter\nkey up\nkey ctrl-c\n");
+    d.serve_line();
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a'), TerminalKey::of('b')}));
+    for (int request = 0; request < 3; ++request)
+        d.serve_line();
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a'), TerminalKey::of('b'),
+                                                 TerminalKey::named(TerminalKeyName::enter),
+                                                 TerminalKey::named(TerminalKeyName::up), TerminalKey::of(3)}));
+    EXPECT_TRUE(keys().empty()) << "nothing for the menu's keyboard queue";
+    EXPECT_FALSE(runtime().input.end_request);
+}
+
+TEST_F(HeadlessText, MouseAndPollsStepsDoNotHoldTheKeysUp)
+{
+    auto d = display_of("move 5 5\nclick 1 1\npolls 1000\ntype x\n");
+    d.serve_line();
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('x')}));
+    EXPECT_EQ(d.steps_taken(), 6u);
+}
+
+TEST_F(HeadlessText, SnapShowsTheTextScreenWhileTheProgramWaitsForALine)
+{
+    trace_test::TraceCapture trace;
+    auto d = display_of("snap t.txt\nview v.txt\ntype a\n");
+    d.serve_line();
+    EXPECT_EQ(test_support::read_file(dir / "t.txt"), "07\n");
+    EXPECT_EQ(test_support::read_file(dir / "v.txt"), "07\n") << "no pointer on the text screen";
+    EXPECT_EQ(trace.text(), "snap \"t.txt\"\nsnap \"v.txt\"\n");
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a')}));
+}
+
+TEST_F(HeadlessText, ALineAskedForWithTheScriptDoneEndsTheRun)
+{
+    auto d = display_of("type a\n");
+    d.serve_line();
+    EXPECT_FALSE(runtime().input.end_request) << "the key came";
+    d.serve_line();
+    const auto& end = runtime().input.end_request;
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, ExitStatus::script_exhausted);
+    EXPECT_EQ(end->message, "input script exhausted");
+}
+
+TEST_F(HeadlessText, WhileACommandRunsASnapWaitsForItsEndAndTheDisplayWaitsForTheCommand)
+{
+    auto d = display_of("snap t.txt\ntype a\n");
+    auto running = command("sleep 0.3");
+    ASSERT_TRUE(running);
+    EXPECT_LE(serve_to_its_end(d, *running), 3) << "waited for its end, not in a loop";
+    EXPECT_FALSE(exists("t.txt"));
+    EXPECT_TRUE(typed().empty()) << "the step after the snap waits too";
+    EXPECT_FALSE(runtime().input.end_request);
+    d.serve_line();
+    EXPECT_TRUE(exists("t.txt"));
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a')}));
+}
+
+// The command counts for a while before it reads: the key waits for the read.
+TEST_F(HeadlessText, AKeyStepWaitsForTheCommandToFallAsleep)
+{
+    auto d = display_of("type a\n");
+    auto running = command("i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done; read line");
+    ASSERT_TRUE(running);
+    d.serve_command(*running);
+    EXPECT_TRUE(typed().empty()) << "at work";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (typed().empty() && std::chrono::steady_clock::now() < deadline)
+        d.serve_command(*running);
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a')}));
+    EXPECT_TRUE(running->asleep()) << "it reads now";
+}
+
+TEST_F(HeadlessText, ACommandRunningWithTheScriptDoneIsWaitedFor)
+{
+    auto d = display_of("");
+    auto running = command("sleep 0.1");
+    ASSERT_TRUE(running);
+    EXPECT_LE(serve_to_its_end(d, *running), 3);
+    EXPECT_FALSE(runtime().input.end_request) << "the command may end by itself";
 }
 
 using HeadlessDeathTest = Headless;

@@ -42,7 +42,7 @@ int remaining_ms(Clock::time_point deadline)
 
 std::unique_ptr<PtySession> start(std::vector<std::string> arguments)
 {
-    auto session = PtySession::start(arguments[0], arguments);
+    auto session = PtySession::start(arguments[0], arguments, InheritedDescriptors{});
     EXPECT_NE(session, nullptr) << arguments[0] << ": " << std::strerror(errno);
     return session;
 }
@@ -252,16 +252,37 @@ TEST(PtySession, TheProgramGetsEverySignalAtItsDefaultAndNoneBlocked)
     EXPECT_EQ(status_when_ended(*session), 0);
 }
 
-TEST(PtySession, NoOtherDescriptorOfTheCallerReachesTheProgram)
+// Two descriptors without close-on-exec: one open when the descriptors to
+// pass on were taken, one opened later. The shell says which it has.
+TEST(PtySession, OnlyTheDescriptorsPassedOnReachTheProgram)
 {
-    const int open_here = ::open("/dev/null", O_RDONLY);  // without close-on-exec
-    ASSERT_GE(open_here, 0);
-    // ls's own directory takes the lowest number free: 3 unless something leaked.
-    auto session = start({"/bin/ls", "-1", "/proc/self/fd"});
-    ::close(open_here);
-    ASSERT_TRUE(session);
-    EXPECT_EQ(read_to_end(*session), "0\r\n1\r\n2\r\n3\r\n");
-    EXPECT_EQ(status_when_ended(*session), 0);
+    const int passed = ::open("/dev/null", O_RDONLY);
+    const InheritedDescriptors open_then = InheritedDescriptors::open_now();
+    const int later = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(passed, 3);
+    ASSERT_GE(later, 3);
+    const std::string p = std::to_string(passed), l = std::to_string(later);
+    const std::vector<std::string> ask = {
+        "/bin/sh", "-c", "for fd in " + p + " " + l + "; do [ -e /proc/$$/fd/$fd ] && echo $fd; done; echo end"};
+    struct Case {
+        const char* name;
+        const InheritedDescriptors& given;
+        std::string listed;
+    };
+    const InheritedDescriptors none;
+    const Case cases[] = {
+        {"none", none, "end\r\n"},
+        {"those open then", open_then, p + "\r\nend\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = PtySession::start(ask[0], ask, c.given);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(read_to_end(*session), c.listed);
+        EXPECT_EQ(status_when_ended(*session), 0);
+    }
+    ::close(later);
+    ::close(passed);
 }
 
 TEST(PtySession, GivesTheProgramsExitStatus)
@@ -328,6 +349,66 @@ TEST(PtySession, HangingUpReachesAStoppedProgram)
     EXPECT_EQ(status_when_ended(*session), 128 + SIGHUP);
 }
 
+// Whether asleep() says so within the patience, asked every few milliseconds.
+bool falls_asleep(const PtySession& session)
+{
+    const auto deadline = Clock::now() + patience;
+    while (!session.asleep())
+        if (Clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(5ms);
+    return true;
+}
+
+struct AsleepCase {
+    const char* command;
+    bool asleep;
+};
+
+TEST(PtySession, IsAsleepWhenEveryProcessOfItsSessionWaits)
+{
+    const AsleepCase cases[] = {
+        {"sleep 100", true},
+        {"read line", true},
+        {"sleep 100 & wait", true},
+        {"while :; do :; done", false},
+        {"(while :; do :; done) & sleep 100", false},  // a background job at work counts too
+        {"kill -STOP $$", true},
+    };
+    for (const AsleepCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto session = shell(c.command);
+        ASSERT_TRUE(session);
+        if (c.asleep) {
+            EXPECT_TRUE(falls_asleep(*session));
+            continue;
+        }
+        bool ever = false;
+        for (int look = 0; look < 20 && !ever; ++look, std::this_thread::sleep_for(5ms))
+            ever = session->asleep();
+        EXPECT_FALSE(ever);
+    }
+}
+
+TEST(PtySession, WaitsForOutputWhileMoreCanComeAndForTheEnd)
+{
+    auto session = shell("echo out; exec sleep 100 >/dev/null 2>&1 </dev/null");
+    ASSERT_TRUE(session);
+    PtySession::Waits running = session->waits();
+    ASSERT_EQ(running.count, 2u);
+    EXPECT_EQ(running.descriptors[0].fd, session->terminal_descriptor());
+    EXPECT_EQ(running.descriptors[0].events, POLLIN);
+    EXPECT_EQ(running.descriptors[1].fd, session->end_descriptor());
+    EXPECT_EQ(running.timeout_ms, -1);
+    EXPECT_EQ(read_to_end(*session), "out\r\n");
+    PtySession::Waits after = session->waits();
+    ASSERT_EQ(after.count, 1u) << "no more output can come";
+    EXPECT_EQ(after.descriptors[0].fd, session->end_descriptor());
+    session->send(std::string(1 << 20, 'x'));
+    EXPECT_EQ(session->waits().count, 1u) << "nobody left to take input";
+}
+
 TEST(PtySession, InputTheTerminalCannotTakeYetWaitsAndGoesInOrder)
 {
     auto session = shell("stty raw -echo; echo ready; head -c 300000 | wc -c");
@@ -378,7 +459,7 @@ TEST(PtySession, AProgramThatCannotBeRunIsReportedWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         errno = 0;
-        EXPECT_EQ(PtySession::start(c.program, {c.program}), nullptr);
+        EXPECT_EQ(PtySession::start(c.program, {c.program}, InheritedDescriptors{}), nullptr);
         EXPECT_EQ(errno, c.error);
     }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -72,6 +73,42 @@ TEST(StartRuntime, ABadSettingEndsWithStatus2BeforeAnythingElse)
     EXPECT_FALSE(std::filesystem::exists(trace));
 }
 
+struct ConsoleCase {
+    const char* display;
+    const char* console;
+    bool text_screen;
+};
+
+// Starts the runtime headless or in a window with this MENU_CONSOLE, in a
+// death test's child: whether the standard streams are then a text screen's.
+bool starts_a_text_screen(const ConsoleCase& c)
+{
+    ::setenv("MENU_DISPLAY", c.display, 1);
+    ::setenv("MENU_CONSOLE", c.console, 1);
+    ::unsetenv("MENU_SCRIPT");
+    ::unsetenv("MENU_TRACE");
+    std::FILE* given_out = stdout;
+    char name[] = "menu";
+    char* argv[] = {name, nullptr};
+    platform::start_runtime(1, argv);
+    return platform::runtime().text && platform::runtime().picture.text && stdout != given_out;
+}
+
+// The window does not show a text screen yet: with it the standard streams
+// stay the terminal's.
+TEST(StartRuntime, MakesTheTextScreenThatTheSettingsAskFor)
+{
+    const ConsoleCase cases[] = {
+        {"headless", "window", true},
+        {"headless", "terminal", false},
+        {"window", "window", false},
+    };
+    for (const ConsoleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " " + c.console);
+        EXPECT_EXIT(std::_Exit(starts_a_text_screen(c) == c.text_screen ? 42 : 1), testing::ExitedWithCode(42), "");
+    }
+}
+
 // Every part of the runtime changed as a run would change it; reset puts
 // each back as start-up leaves it, with the settings given.
 TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
@@ -100,6 +137,9 @@ TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
     rt.far_heap.in_use = 10;
     rt.drives.current = 3;
     rt.trace.open(dir / "old-trace");
+    std::FILE* given_out = stdout;
+    rt.text = std::make_unique<platform::TextScreen>(rt.picture);
+    rt.input.terminal_keys.push_back(platform::TerminalKey::of('x'));
 
     platform::Settings s;
     s.drive_roots[3] = dir.path();
@@ -114,6 +154,10 @@ TEST(RuntimeReset, PutsEveryPartBackAsStartUpLeavesIt)
     EXPECT_EQ(rt.picture.background, 0);
     EXPECT_FALSE(rt.picture.overlay.visible);
     EXPECT_TRUE(rt.input.keys.empty());
+    EXPECT_TRUE(rt.input.terminal_keys.empty());
+    EXPECT_FALSE(rt.text);
+    EXPECT_FALSE(rt.picture.text);
+    EXPECT_EQ(stdout, given_out) << "the standard streams given back";
     EXPECT_EQ(rt.input.pointer.held, 0u);
     EXPECT_FALSE(rt.input.end_request);
     EXPECT_FALSE(rt.graphics.driver_registered);

@@ -1,6 +1,11 @@
 // The host settings from the environment.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +16,7 @@
 
 namespace {
 
+using platform::ConsoleKind;
 using platform::DisplayKind;
 using platform::Settings;
 
@@ -18,7 +24,8 @@ std::vector<std::string> setting_names()
 {
     std::vector<std::string> names = {"MENU_DISPLAY", "MENU_SCRIPT",    "MENU_TRACE",
                                       "MENU_ADAPTER", "MENU_MOUSE",     "MENU_SHELL",
-                                      "MENU_SCALE",   "MENU_POLL_RATE", "MENU_FAR_HEAP"};
+                                      "MENU_SCALE",   "MENU_POLL_RATE", "MENU_FAR_HEAP",
+                                      "MENU_KIOSK",   "MENU_CONSOLE"};
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         names.push_back(std::string("MENU_DRIVE_") + letter);
     return names;
@@ -61,6 +68,7 @@ TEST_F(SettingsTest, NothingSetGivesTheDefaults)
     EXPECT_FALSE(s.scale.fit);
     EXPECT_EQ(s.scale.times, 0);
     EXPECT_EQ(s.far_heap, -1);
+    EXPECT_FALSE(s.kiosk);
 }
 
 struct GoodCase {
@@ -115,6 +123,31 @@ TEST_F(SettingsTest, ValuesOfTheirFormAreTaken)
          }},
         {{{"MENU_FAR_HEAP", "0"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 0); }},
         {{{"MENU_FAR_HEAP", "4096"}}, [](auto& s) { EXPECT_EQ(s.far_heap, 4096); }},
+        {{{"MENU_KIOSK", "0"}},
+         [](auto& s) {
+             EXPECT_FALSE(s.kiosk);
+             EXPECT_EQ(s.display, DisplayKind::window);
+         }},
+        // A kiosk shows the whole display, unless told otherwise.
+        {{{"MENU_KIOSK", "1"}},
+         [](auto& s) {
+             EXPECT_TRUE(s.kiosk);
+             EXPECT_EQ(s.display, DisplayKind::fullscreen);
+             EXPECT_EQ(s.poll_rate, 21700);
+         }},
+        {{{"MENU_KIOSK", "1"}, {"MENU_DISPLAY", "window"}},
+         [](auto& s) { EXPECT_EQ(s.display, DisplayKind::window); }},
+        {{{"MENU_KIOSK", "1"}, {"MENU_DISPLAY", "headless"}},
+         [](auto& s) {
+             EXPECT_TRUE(s.kiosk);
+             EXPECT_EQ(s.display, DisplayKind::headless);
+             EXPECT_EQ(s.poll_rate, 0);
+         }},
+        {{{"MENU_KIOSK", ""}}, [](auto& s) { EXPECT_FALSE(s.kiosk); }},
+        {{{"MENU_CONSOLE", "terminal"}}, [](auto& s) { EXPECT_EQ(s.console, ConsoleKind::terminal); }},
+        {{{"MENU_CONSOLE", "window"}}, [](auto& s) { EXPECT_EQ(s.console, ConsoleKind::window); }},
+        {{{"MENU_CONSOLE", "window"}, {"MENU_DISPLAY", "headless"}},
+         [](auto& s) { EXPECT_EQ(s.console, ConsoleKind::window); }},
     };
     for (const auto& c : cases) {
         std::string given;
@@ -153,6 +186,9 @@ TEST_F(SettingsTest, AValueNotOfItsFormEndsWithStatus2NamingIt)
         {"MENU_MOUSE", "yes", "one of 1, 0"},
         {"MENU_MOUSE", "2", "one of 1, 0"},
         {"MENU_MOUSE", "01", "one of 1, 0"},
+        {"MENU_KIOSK", "yes", "one of 1, 0"},
+        {"MENU_KIOSK", "true", "one of 1, 0"},
+        {"MENU_KIOSK", " 1", "one of 1, 0"},
         {"MENU_SCALE", "0", "a whole number of at least 1, or fit"},
         {"MENU_SCALE", "000", "a whole number of at least 1, or fit"},
         {"MENU_SCALE", "-2", "a whole number of at least 1, or fit"},
@@ -167,6 +203,8 @@ TEST_F(SettingsTest, AValueNotOfItsFormEndsWithStatus2NamingIt)
         {"MENU_POLL_RATE", "99999999999999999999", "a whole number of polls per second (0 or more)"},
         {"MENU_FAR_HEAP", "-1", "a whole number of bytes (0 or more)"},
         {"MENU_FAR_HEAP", "64k", "a whole number of bytes (0 or more)"},
+        {"MENU_CONSOLE", "bogus", "one of terminal, window"},
+        {"MENU_CONSOLE", "Window", "one of terminal, window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=\"" + c.value + "\"");
@@ -181,6 +219,67 @@ TEST_F(SettingsTest, AControlCharacterInABadValueIsShownEscaped)
 {
     EXPECT_EXIT(load_with({{"MENU_MOUSE", "1\n"}}), testing::ExitedWithCode(2),
                 "MENU_MOUSE=\"1\\\\n\" is not one of 1, 0");
+}
+
+// Standard input and output on these descriptors while it lives.
+class StandardStreamsOn {
+public:
+    StandardStreamsOn(int in, int out)
+    {
+        std::fflush(stdout);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+    }
+    ~StandardStreamsOn()
+    {
+        ::dup2(in_, STDIN_FILENO);
+        ::dup2(out_, STDOUT_FILENO);
+        ::close(in_);
+        ::close(out_);
+    }
+    StandardStreamsOn(const StandardStreamsOn&) = delete;
+    StandardStreamsOn& operator=(const StandardStreamsOn&) = delete;
+
+private:
+    int in_ = ::dup(STDIN_FILENO);
+    int out_ = ::dup(STDOUT_FILENO);
+};
+
+struct StreamsCase {
+    const char* name;
+    bool in_terminal, out_terminal;
+    const char* display;
+    ConsoleKind console;
+};
+
+TEST_F(SettingsTest, TheTextScreenIsTheTerminalWhenBothStreamsAreTerminalsOrHeadless)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int program_side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    int pipe_ends[2];
+    ASSERT_GE(program_side, 0);
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const StreamsCase cases[] = {
+        {"both terminals", true, true, "window", ConsoleKind::terminal},
+        {"input from a pipe", false, true, "window", ConsoleKind::window},
+        {"output to a pipe", true, false, "fullscreen", ConsoleKind::window},
+        {"neither", false, false, "window", ConsoleKind::window},
+        {"neither, headless", false, false, "headless", ConsoleKind::terminal},
+    };
+    for (const StreamsCase& c : cases) {
+        ConsoleKind console;
+        {
+            StandardStreamsOn streams(c.in_terminal ? program_side : pipe_ends[0],
+                                      c.out_terminal ? program_side : pipe_ends[1]);
+            console = load_with({{"MENU_DISPLAY", c.display}}).console;
+        }
+        EXPECT_EQ(console, c.console) << c.name;
+    }
+    for (int fd : {terminal, program_side, pipe_ends[0], pipe_ends[1]})
+        ::close(fd);
 }
 
 }  // namespace

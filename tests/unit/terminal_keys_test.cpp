@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/dos_keys.h"
 #include "platform/text_terminal.h"
@@ -170,24 +171,19 @@ const DosCase dos_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, DosCodes, testing::ValuesIn(dos_cases), test_support::CaseName());
 
-TEST(DosCodes, QueuedKeysReachTheTerminalInOrder)
+TEST(DosCodes, AKeyStepsCodesGiveTheTerminalKeysInOrder)
 {
-    KeyQueue keys;
-    for (int code : {int{'l'}, int{'s'}, dos_key::enter})
-        keys.push_ordinary(code);
-    keys.push_extended(72);   // Up
-    keys.push_extended(30);   // Alt+A: nothing
-    keys.push_ordinary(3);    // Ctrl-C
-    keys.push_extended(59);   // F1
-    keys.codes.push_back(0);  // an extended key whose scan code is still to come
+    const std::vector<int> codes = {'l', 's', dos_key::enter,
+                                    0, 72,  // Up
+                                    0, 30,  // Alt+A: nothing
+                                    3,      // Ctrl-C
+                                    0, 59,  // F1
+                                    0};     // a 0 without its scan code: nothing
     TextTerminal t;
-    press_queued_keys(keys, t);
+    for (const TerminalKey& key : terminal_keys_of_dos(codes))
+        t.press(key);
     EXPECT_EQ(t.take_output(), "ls\r\x1b[A\x03\x1bOP");
-    EXPECT_EQ(keys.codes, (std::deque<int>{0})) << "the half key waits";
-    keys.codes.push_back(134);
-    press_queued_keys(keys, t);
-    EXPECT_EQ(t.take_output(), "\x1b[24~");
-    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(terminal_keys_of_dos({}).empty());
 }
 
 }  // namespace

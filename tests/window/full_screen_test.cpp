@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ protected:
 TEST_P(FullScreenTest, PictureIsCentredWithBarsAndAClickOnACellLaunchesIt)
 {
     const ScreenCase& c = GetParam();
-    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "fullscreen"}});
+    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "fullscreen"}, {"MENU_SCALE", std::nullopt}});
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(wait_until([&] { return covers_the_screen(window); }, 5s)) << "the window covers the screen";
     const struct {
@@ -122,7 +123,7 @@ TEST_P(FullScreenTest, AltEnterSwitchesToFullScreenAndBackToTheWindow)
 {
     const int n = GetParam().window_scale;
     const auto own_size = [&](unsigned long window) { return sized(window, 640 * n, 480 * n); };
-    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}});
+    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_SCALE", std::nullopt}});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(wait_until([&] { return own_size(window); }, 5s));
     ASSERT_TRUE(press("alt+Return"));
@@ -138,7 +139,7 @@ TEST_P(FullScreenTest, AltEnterSwitchesToFullScreenAndBackToTheWindow)
 
 TEST_P(FullScreenTest, AltEnterPressedManyTimesNeverFreezesInput)
 {
-    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}});
+    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_SCALE", std::nullopt}});
     ASSERT_NE(window, 0u);
     // 101 switches as fast as xdotool sends them (SDL takes some of them for
     // the key's own repeats): the window settles full screen or in its own
@@ -170,7 +171,7 @@ protected:
 // by whole pixels would make them 1 and 2 pixels wide by turns).
 TEST_F(FitTest, AFittedWindowKeepsGridLinesOneEvenStepApart)
 {
-    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}, {"MENU_SCALE", "fit"}});
+    unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_SCALE", "fit"}});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(wait_until([&] { return sized(window, 1024, 768); }, 5s))
         << "the largest 4:3 window that fits 1366 x 768";
@@ -197,7 +198,7 @@ TEST_F(FitTest, AScaleLargerThanFitsIsHeldToTheLargestThatFitsWithOneNote)
     for (const char* scale : {"5", "4473925", "99999999999999999999"}) {
         SCOPED_TRACE(std::string("MENU_SCALE=") + scale);
         fs::remove(dir_ / "trace");
-        unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_DISPLAY", "window"}, {"MENU_SCALE", scale}});
+        unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_SCALE", scale}});
         ASSERT_NE(window, 0u);
         EXPECT_TRUE(wait_until([&] { return sized(window, 640, 480); }, 5s))
             << "scale 1, the largest that fits 1366 x 768";

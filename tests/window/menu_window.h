@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -69,13 +71,13 @@ protected:
             close(stdin_);
     }
 
-    // Writes the data file, starts the menu in a window at scale 1 (or with
-    // these settings instead) with its standard input from a pipe (stdin_ is
-    // the other end) and its output in dir/out, and waits until the menu is
-    // shown. The window's id, or 0.
+    // Writes the data file, starts the menu in a window at scale 1 with its
+    // standard input from a pipe (stdin_ is the other end) and its output in
+    // dir/out, and waits until the menu is shown. The window's id, or 0.
+    // More settings may be given, as (name, value); a value of nullopt
+    // leaves the setting unset, to its default.
     unsigned long start_menu(const std::string& menu_dat,
-                             const std::vector<std::pair<std::string, std::string>>& given = {
-                                 {"MENU_DISPLAY", "window"}, {"MENU_SCALE", "1"}})
+                             const std::vector<std::pair<std::string, std::optional<std::string>>>& more = {})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
         std::string out_file = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
@@ -100,10 +102,16 @@ protected:
                     settings.emplace_back(*e, std::string_view(*e).find('='));
             for (const std::string& name : settings)
                 unsetenv(name.c_str());
-            for (const auto& [name, value] : given)
-                setenv(name.c_str(), value.c_str(), 1);
+            setenv("MENU_DISPLAY", "window", 1);
+            setenv("MENU_SCALE", "1", 1);
             setenv("MENU_TRACE", trace_file.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
+            for (const auto& [name, value] : more) {
+                if (value)
+                    setenv(name.c_str(), value->c_str(), 1);
+                else
+                    unsetenv(name.c_str());
+            }
             execl(MENU_BINARY, MENU_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }

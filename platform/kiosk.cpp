@@ -1,0 +1,182 @@
+#include "platform/kiosk.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/dos.h"
+#include "platform/dos_keys.h"
+#include "platform/runtime.h"
+
+namespace platform {
+namespace {
+
+// The menu's grid: 6 x 5 cells of the screen's 8 x 8 division, from
+// column 1 and row 2, as the launcher lays it out.
+constexpr int division = 8;
+constexpr int first_column = 1, last_column = 6;
+constexpr int first_row = 2, last_row = 6;
+
+// The key that a press on the blank screen stands for; the blank screen
+// takes it and nothing else sees it.
+constexpr int wake_key = dos_key::space;
+
+// The error tone of a refused key, as the launcher's editors sound it.
+constexpr unsigned error_tone_hz = 80;
+constexpr unsigned error_tone_ms = 300;
+
+struct Cell {
+    int column, row;
+};
+
+struct Step {
+    int columns, rows;
+};
+
+gfx::Size cell_size()
+{
+    gfx::Size screen = runtime().picture.screen->size();
+    return {(screen.width - 1) / division, (screen.height - 1) / division};
+}
+
+// The grid's cell under a point of the screen, or none outside the grid.
+std::optional<Cell> grid_cell_at(gfx::Point p)
+{
+    gfx::Size cell = cell_size();
+    Cell c{p.x / cell.width, p.y / cell.height};
+    if (p.x < 0 || p.y < 0 || c.column < first_column || c.column > last_column ||
+        c.row < first_row || c.row > last_row)
+        return std::nullopt;
+    return c;
+}
+
+gfx::Point centre(Cell c)
+{
+    gfx::Size cell = cell_size();
+    return {c.column * cell.width + cell.width / 2, c.row * cell.height + cell.height / 2};
+}
+
+std::optional<Step> step_of(int scan)
+{
+    switch (scan) {
+    case dos_key::up: return Step{0, -1};
+    case dos_key::down: return Step{0, 1};
+    case dos_key::left: return Step{-1, 0};
+    case dos_key::right: return Step{1, 0};
+    default: return std::nullopt;
+    }
+}
+
+// The pointer's place as the next reading reports it.
+gfx::Point pointer_place()
+{
+    return runtime().mouse.held(runtime().input.pointer.position);
+}
+
+void move_pointer(Step step)
+{
+    auto from = grid_cell_at(pointer_place());
+    if (!from)
+        return;
+    Cell to{std::clamp(from->column + step.columns, first_column, last_column),
+            std::clamp(from->row + step.rows, first_row, last_row)};
+    runtime().input.pointer.move_to(runtime().mouse.held(centre(to)));
+}
+
+void error_tone()
+{
+    sound(error_tone_hz);
+    delay(error_tone_ms);
+    nosound();
+}
+
+// A click under way ends with the reading after the one that saw its press:
+// the release is seen where the press was, and nothing moves the pointer
+// in between.
+void go_on_clicking(KioskRouting& kiosk, InputRequest request)
+{
+    PointerInput& pointer = runtime().input.pointer;
+    if (request != InputRequest::mouse_reading || (pointer.latched & left_button))
+        return;
+    pointer.release(left_button);
+    runtime().input.keys.pop();
+    kiosk.clicking = false;
+}
+
+// Takes the keys that the kiosk routes off the head of the queue, in order,
+// up to the first that the program should see or a click.
+void route_keys(KioskRouting& kiosk)
+{
+    KeyQueue& keys = runtime().input.keys;
+    while (!keys.empty()) {
+        int code = keys.codes.front();
+        if (code == dos_key::esc) {
+            keys.pop();
+        } else if (code == dos_key::enter) {
+            if (grid_cell_at(pointer_place())) {
+                runtime().input.pointer.press(left_button);
+                kiosk.clicking = true;
+                return;
+            }
+            keys.pop();
+        } else if (code == 0 && keys.codes.size() >= 2) {
+            int scan = keys.codes[1];
+            auto step = step_of(scan);
+            if (!step && scan != dos_key::insert && scan != dos_key::function_key(2))
+                return;
+            keys.pop();
+            keys.pop();
+            if (step)
+                move_pointer(*step);
+            else
+                error_tone();
+        } else {
+            return;
+        }
+    }
+}
+
+// The program waits for keys only: a press since the last reading ends the
+// wait, and chooses nothing afterwards. A click of Enter under way is given
+// up; its key then ends the wait.
+void wake_on_press(KioskRouting& kiosk)
+{
+    Input& input = runtime().input;
+    if (kiosk.clicking) {
+        input.pointer.release(left_button);
+        kiosk.clicking = false;
+    }
+    if (input.pointer.latched == 0)
+        return;
+    input.pointer.swallowed |= input.pointer.held;
+    input.pointer.latched = 0;
+    if (input.keys.empty())
+        input.keys.push_ordinary(wake_key);
+}
+
+}  // namespace
+
+void route_kiosk_input(InputRequest request)
+{
+    KioskRouting& kiosk = runtime().kiosk;
+    kiosk.polls.count(request);
+    if (!runtime().picture.screen || request == InputRequest::mouse_other)
+        return;
+    if (kiosk.polls.keys_only())
+        wake_on_press(kiosk);
+    else if (kiosk.clicking)
+        go_on_clicking(kiosk, request);
+    else
+        route_keys(kiosk);
+}
+
+bool kiosk_holds_keys()
+{
+    return runtime().kiosk.clicking && runtime().picture.screen;
+}
+
+}  // namespace platform
+
+bool kiosk_use()
+{
+    return platform::runtime().settings.kiosk;
+}

@@ -1,0 +1,67 @@
+// The text screen of MENU_CONSOLE=window: one terminal for the whole run,
+// shown by the display while graphics is closed. The program's standard
+// streams are on it: what it writes to standard output and error shows
+// there (and also goes to the streams it was started with, so that nothing
+// is lost to a clear or to the end of the program), and its standard input
+// is the lines typed there. Commands run on it (text_screen_job.h).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/canonical_input.h"
+#include "platform/picture.h"
+#include "platform/terminal_keys.h"
+#include "platform/text_terminal.h"
+
+namespace platform {
+
+class TextScreen {
+public:
+    // Shows an empty terminal in picture.text and puts stdin, stdout and
+    // stderr on it, until it goes. One at a time.
+    explicit TextScreen(Picture& picture);
+    ~TextScreen();
+    TextScreen(const TextScreen&) = delete;
+    TextScreen& operator=(const TextScreen&) = delete;
+
+    const TextTerminal& terminal() const { return terminal_; }
+
+    // What a program writes to the terminal.
+    void show(std::string_view bytes);
+    // Draws the picture again if the terminal changed: before every call
+    // to the display while graphics is closed, so that it shows the
+    // terminal as it is (drawn at each write, much output would take long).
+    void update_picture();
+    // Empty again, as at each closegraph.
+    void clear();
+    // Presses the keys typed (and takes them); what the terminal sends back
+    // for them, after its answers to programs' queries.
+    std::string take_typed(std::vector<TerminalKey>& keys);
+
+private:
+    // The streams' ends (fopencookie's): output written, standard input read.
+    static ssize_t write_output(void* self, const char* bytes, std::size_t size);
+    static ssize_t write_error(void* self, const char* bytes, std::size_t size);
+    static ssize_t read_input(void* self, char* to, std::size_t size);
+    void write(std::string_view bytes, std::FILE* copy);
+    std::size_t read_typed(char* to, std::size_t size);
+
+    Picture& picture_;
+    TextTerminal terminal_;
+    std::optional<std::uint64_t> drawn_;  // the terminal's generation that the picture shows
+    CanonicalInput typed_;
+    // The standard streams: the ones the program was given, and ours in their place.
+    struct Stream {
+        std::FILE*& standard;
+        std::FILE* given;
+        std::FILE* ours;
+    };
+    Stream in_, out_, err_;
+};
+
+}  // namespace platform

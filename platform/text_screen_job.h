@@ -1,0 +1,23 @@
+// A command that the program waits for on the text screen (MENU_CONSOLE=
+// window): on a pseudo-terminal of its own that the text screen's terminal
+// shows, as its controlling terminal in a session of its own, so that
+// Ctrl-C typed there interrupts it and not the program. Signals sent to the
+// program meanwhile are handled as for a foreground job (command_signals.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/foreground_job.h"
+
+namespace platform {
+
+// Starts program with the arguments (element 0 its name) and the
+// descriptors the program was given, and serves the runtime's display (which
+// the text screen needs) until the
+// command has ended and all it wrote is shown. Keys typed meanwhile go to
+// it. A display's end request (the window closed) hangs the command's
+// terminal up and ends the program.
+JobEnd run_on_text_screen(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace platform

@@ -1,0 +1,191 @@
+// Kiosk use in the real window under Xvfb: the close button ends the program
+// only outside kiosk use, and game controllers plugged in while the window
+// is open give the arrow keys and Enter.
+#include <SDL.h>
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "menu_window.h"
+#include "platform/display_factory.h"
+#include "platform/runtime.h"
+#include "tests/support/fresh_runtime.h"
+#include "xvfb.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using window_test::count_lines;
+using window_test::wait_until;
+
+std::string default_menu()
+{
+    std::string menu = "7 1 15\r\n";
+    for (int i = 0; i < 29; ++i)
+        menu += "n n ,,,\r\n";
+    return menu + "n n DOS,Menu,,\r\n";
+}
+
+struct CloseCase {
+    const char* name;
+    const char* kiosk;
+    int status;  // after the close button; SIGTERM's 128 + 15 when it ends nothing
+    friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WindowClose : public window_test::MenuWindowTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(WindowClose, EndsTheProgramOutsideKioskUseOnly)
+{
+    const CloseCase& c = GetParam();
+    unsigned long window = start_menu(default_menu(), {{"MENU_KIOSK", c.kiosk}});
+    ASSERT_NE(window, 0u) << "no visible window titled menu";
+    window_test::request_close(window);
+    if (c.status == 69) {
+        EXPECT_EQ(wait_for_menu(10s), 69) << trace();
+        return;
+    }
+    // A key after the close: once it is seen, so was the close.
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "300", "300"}));
+    ASSERT_TRUE(window_test::xdotool({"key", "Insert"}));
+    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "tone off") == 1; })) << trace();
+    EXPECT_EQ(wait_for_menu(200ms), -1) << "the program still runs\n" << trace();
+    ASSERT_EQ(kill(menu_, SIGTERM), 0);
+    EXPECT_EQ(wait_for_menu(10s), 128 + SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, WindowClose,
+                         testing::Values(CloseCase{"Kiosk", "1", 128 + SIGTERM},
+                                         CloseCase{"Plain", "0", 69}),
+                         test_support::CaseName());
+
+// A virtual game controller (SDL's own), plugged in once the window is open.
+class VirtualController {
+public:
+    VirtualController()
+    {
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (index_ >= 0)
+            joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualController()
+    {
+        if (joystick_)
+            SDL_JoystickClose(joystick_);
+        if (index_ >= 0)
+            SDL_JoystickDetachVirtual(index_);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    bool plugged() const { return joystick_ != nullptr; }
+    void press(SDL_GameControllerButton b)
+    {
+        set_button(b, 1);
+        set_button(b, 0);
+    }
+    void lean(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, a, value); }
+
+private:
+    void set_button(SDL_GameControllerButton b, Uint8 state)
+    {
+        SDL_JoystickSetVirtualButton(joystick_, b, state);
+        SDL_JoystickUpdate();
+    }
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+class Controller : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!xvfb_.running())
+            GTEST_SKIP() << xvfb_.problem();
+    }
+    void open_display(bool kiosk)
+    {
+        platform::Settings s;
+        s.display = platform::DisplayKind::window;
+        s.scale.times = 1;
+        s.kiosk = kiosk;
+        runtime().settings = s;
+        runtime().display = platform::make_display(s);
+        runtime().picture.screen = std::make_unique<gfx::Screen>(gfx::Size{640, 480});
+        auto error = runtime().display->open({640, 480});
+        ASSERT_FALSE(error) << *error;
+    }
+    void TearDown() override { runtime().display.reset(); }
+    static platform::Runtime& runtime() { return platform::runtime(); }
+
+    // The codes in the queue after the display has taken in events for a while.
+    static std::vector<int> keys_after(std::chrono::milliseconds time = 300ms)
+    {
+        auto deadline = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < deadline) {
+            runtime().display->serve(platform::InputRequest::mouse_reading);
+            runtime().display->serve(platform::InputRequest::key_test);
+        }
+        std::vector<int> codes(runtime().input.keys.codes.begin(), runtime().input.keys.codes.end());
+        runtime().input.keys = {};
+        return codes;
+    }
+
+    test_support::FreshRuntime fresh_;
+    window_test::Xvfb xvfb_;
+};
+
+TEST_F(Controller, PluggedInWhileTheMenuIsShownGivesTheArrowKeysAndEnter)
+{
+    open_display(true);
+    VirtualController pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    keys_after();  // the controller is opened
+    pad.press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.press(SDL_CONTROLLER_BUTTON_A);
+    pad.press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(keys_after(), (std::vector<int>{0, 72, 13}));
+    pad.lean(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(keys_after(), (std::vector<int>{0, 77}));
+}
+
+TEST_F(Controller, GivesNoKeysOutsideKioskUse)
+{
+    open_display(false);
+    VirtualController pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    keys_after();
+    pad.press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(keys_after(), std::vector<int>{});
+}
+
+TEST_F(Controller, GivesNoKeysWhileGraphicsIsClosed)
+{
+    open_display(true);
+    VirtualController pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    keys_after();
+    runtime().display->close();
+    pad.press(SDL_CONTROLLER_BUTTON_A);
+    runtime().display->sleep(300);
+    EXPECT_TRUE(runtime().input.keys.empty());
+    ASSERT_FALSE(runtime().display->open({640, 480}));
+    keys_after();  // the window has the focus again
+    pad.press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(keys_after(), std::vector<int>{13}) << "and again once it is open";
+}
+
+}  // namespace
