@@ -1,6 +1,7 @@
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "platform/runtime.h"
 #include "platform/sdl_controller.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_terminal_keys.h"
 #include "platform/square_wave.h"
 #include "platform/window_layout.h"
 #include "platform/x11_session.h"
@@ -37,7 +39,8 @@ constexpr auto pump_interval = 1ms;        // host events are taken in at least 
 constexpr auto pace_slice = 20ms;          // polls this far ahead of their budget wait for it
 constexpr auto pace_lag = 50ms;            // polls further behind start a new budget
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
-constexpr auto key_wait_slice = 100ms;     // getch looks at the clock this often
+constexpr auto key_wait_slice = 100ms;     // getch and the text screen look at the clock this often
+constexpr auto unwatched_events = 10ms;    // without a descriptor for the host's events, they are taken in this often
 constexpr auto switch_settle = 100ms;      // a switch to or from full screen is given this long to take effect
 constexpr auto map_limit = 5s;             // the window manager is given this long to show the window
 // The pixel format that pictures are made in when the window's own is not
@@ -135,15 +138,8 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
-    // The window does not show the text screen yet (start-up keeps the text
-    // screen on the terminal with it): it only stays responsive.
-    void serve_line() override { wait_events(Clock::now() + key_wait_slice, true); }
-    void serve_command(const PtySession& command) override
-    {
-        PtySession::Waits waits = command.waits();
-        ::poll(waits.descriptors.data(), waits.count, static_cast<int>(key_wait_slice.count()));
-        take_events();
-    }
+    void serve_line() override { serve_text(nullptr); }
+    void serve_command(const PtySession& command) override { serve_text(&command); }
 
 private:
     std::optional<std::string> create_window(gfx::Size size);
@@ -164,6 +160,9 @@ private:
     bool mouse_button(const SDL_MouseButtonEvent& e);
     bool finger(const SDL_TouchFingerEvent& e);
     bool wait_events(Clock::time_point until, bool until_input);
+    void serve_text(const PtySession* command);
+    Clock::duration until_next_look(Clock::time_point now) const;
+    bool on_text_screen() const;
     void wait_for_key();
     void pace(Clock::time_point now);
     void restart_pacing(Clock::time_point now);
@@ -188,18 +187,22 @@ private:
     long poll_rate_;
 
     SDL_Window* window_ = nullptr;
+    int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
     bool lost_ = false;  // the connection to the display has ended: SDL is not called again
     bool open_ = false;
-    gfx::Size screen_size_{};  // of the picture on show
+    gfx::Size screen_size_{};  // of the graphics screen, the last one opened
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
     Clock::time_point last_present_{};
     Clock::time_point last_pump_{};
 
-    // What the window holds: the surface it was drawn on, the picture's place
-    // there and how it is scaled, the pixel of each colour number (colour 0
-    // the background's), and the colour numbers shown.
+    // What the window holds: the surface it was drawn on, which picture
+    // (graphics, or the text screen) and its size, its place there and how
+    // it is scaled, the pixel of each colour number (colour 0 the
+    // background's), and the colour numbers shown.
     SDL_Surface* surface_ = nullptr;
     gfx::Size surface_size_{};
+    bool shown_text_ = false;
+    gfx::Size shown_size_{};
     gfx::Rect place_{};
     PictureScaler scaler_;
     PixelPalette palette_{};
@@ -291,6 +294,7 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     }
     current_ = this;
     x11::on_connection_lost(window_, connection_lost);
+    x_connection_ = x11::connection_descriptor(window_);
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
@@ -418,14 +422,14 @@ void SdlDisplay::close()
     if (!open_)
         return;
     // The last picture (the chosen cell's flash) is shown at once and stays
-    // for one refresh before the window goes.
+    // for one refresh before the window goes, or shows the text screen.
     if (changed()) {
         present();
         wait_events(Clock::now() + frame_, false);
     }
-    if (!lost_)
-        SDL_HideWindow(window_);
     open_ = false;
+    if (!lost_ && !runtime().picture.text)
+        SDL_HideWindow(window_);
 }
 
 void SdlDisplay::serve(InputRequest request)
@@ -492,6 +496,58 @@ void SdlDisplay::wait_for_key()
     const Input& input = runtime().input;
     while (input.keys.empty() && !input.end_request)
         wait_events(Clock::now() + key_wait_slice, true);
+}
+
+// While the text screen is shown: until input comes, an end is requested,
+// or (with a command) the command has news, the host's events are taken in
+// and the picture shown when due. The wait is one poll on the command's
+// descriptors and the X connection together.
+void SdlDisplay::serve_text(const PtySession* command)
+{
+    const Input& input = runtime().input;
+    // The command's descriptors stay as they are while nothing is sent to it.
+    const PtySession::Waits news = command ? command->waits() : PtySession::Waits{};
+    const auto command_due = news.timeout_ms >= 0 ? Clock::now() + std::chrono::milliseconds(news.timeout_ms)
+                                                  : Clock::time_point::max();
+    for (;;) {
+        // Shown first: a present may read events into Xlib's queue, which the
+        // poll would not see.
+        present_if_due();
+        const bool events = window_ && take_events();
+        if (events || !input.terminal_keys.empty() || input.end_request)
+            return;
+        const auto now = Clock::now();
+        if (now >= command_due)
+            return;
+        std::array<pollfd, std::tuple_size_v<decltype(news.descriptors)> + 1> waits{};
+        std::copy_n(news.descriptors.begin(), news.count, waits.begin());
+        nfds_t count = news.count;
+        if (x_connection_ >= 0)
+            waits[count++] = {x_connection_, POLLIN, 0};
+        const auto wait = std::min<Clock::duration>(until_next_look(now), command_due - now);
+        if (::poll(waits.data(), count, whole_ms(wait)) > 0 &&
+            std::any_of(waits.begin(), waits.begin() + static_cast<std::ptrdiff_t>(news.count),
+                        [](const pollfd& p) { return p.revents != 0; })) {
+            if (window_)
+                take_events();
+            return;
+        }
+    }
+}
+
+// How long a wait for the host's events may last: until a picture or a
+// switch is due, and no longer than a slice, or than the host's events may
+// go unseen when there is no descriptor to wait on for them.
+Clock::duration SdlDisplay::until_next_look(Clock::time_point now) const
+{
+    Clock::duration wait = key_wait_slice;
+    if (changed())
+        wait = std::min(wait, until_present_due(now));
+    if (fullscreen_wanted_ != fullscreen_)
+        wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
+    if (x_connection_ < 0 && window_)
+        wait = std::min<Clock::duration>(wait, unwatched_events);
+    return wait;
 }
 
 // Takes in host events and shows the picture when due, until the time has
@@ -590,6 +646,12 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
             fullscreen_wanted_ = !fullscreen_wanted_;
         return false;
     }
+    if (on_text_screen()) {
+        auto key = terminal_key_of(k.sym, k.scancode, k.mod);
+        if (key)
+            runtime().input.terminal_keys.push_back(*key);
+        return key.has_value();
+    }
     auto key = dos_key_of(k.sym, k.scancode, k.mod);
     if (!key)
         return false;
@@ -599,15 +661,23 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
 
 bool SdlDisplay::text_input(const SDL_TextInputEvent& e)
 {
+    if (on_text_screen()) {
+        auto keys = terminal_keys_of_text(e.text);
+        std::vector<TerminalKey>& typed = runtime().input.terminal_keys;
+        typed.insert(typed.end(), keys.begin(), keys.end());
+        return !keys.empty();
+    }
     auto codes = dos_codes_of_text(e.text);
     for (int code : codes)
         runtime().input.keys.push_ordinary(code);
     return !codes.empty();
 }
 
+// Nobody reads the mouse on the text screen: a click there (to give the
+// window the focus, say) must not choose a cell once the menu is back.
 bool SdlDisplay::mouse_motion(const SDL_MouseMotionEvent& e)
 {
-    if (e.which == SDL_TOUCH_MOUSEID)
+    if (e.which == SDL_TOUCH_MOUSEID || on_text_screen())
         return false;  // touch comes as finger events
     runtime().input.pointer.move_to(screen_point_at(static_cast<float>(e.x), static_cast<float>(e.y)));
     return true;
@@ -616,7 +686,7 @@ bool SdlDisplay::mouse_motion(const SDL_MouseMotionEvent& e)
 bool SdlDisplay::mouse_button(const SDL_MouseButtonEvent& e)
 {
     unsigned bit = button_bit(e.button);
-    if (e.which == SDL_TOUCH_MOUSEID || bit == 0)
+    if (e.which == SDL_TOUCH_MOUSEID || bit == 0 || on_text_screen())
         return false;
     PointerInput& pointer = runtime().input.pointer;
     pointer.move_to(screen_point_at(static_cast<float>(e.x), static_cast<float>(e.y)));
@@ -630,6 +700,8 @@ bool SdlDisplay::mouse_button(const SDL_MouseButtonEvent& e)
 // A touch is the left button at the finger's place.
 bool SdlDisplay::finger(const SDL_TouchFingerEvent& e)
 {
+    if (on_text_screen())
+        return false;
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -650,12 +722,19 @@ gfx::Point SdlDisplay::screen_point_at(float x, float y) const
     return screen_point({static_cast<int>(x), static_cast<int>(y)}, picture_place({w, h}), screen_size_);
 }
 
+// Graphics is closed and the window shows the text screen instead.
+bool SdlDisplay::on_text_screen() const { return !open_ && window_ && runtime().picture.text; }
+
 bool SdlDisplay::changed() const
 {
     const Picture& picture = runtime().picture;
-    if (!open_ || lost_ || !picture.screen)
+    if (lost_)
         return false;
-    return redraw_ || resend_ || picture.screen->generation() != shown_generation_ ||
+    if (on_text_screen())
+        return redraw_ || resend_ || !shown_text_ || picture.text->generation() != shown_generation_;
+    if (!open_ || !picture.screen)
+        return false;
+    return redraw_ || resend_ || shown_text_ || picture.screen->generation() != shown_generation_ ||
            picture.background != shown_background_ || picture.overlay.generation != shown_overlay_;
 }
 
@@ -698,33 +777,38 @@ void SdlDisplay::send_rows(SDL_Surface* surface, const std::vector<std::uint8_t>
     }
 }
 
-// Shows the picture: only the rows that changed since the last present are
-// converted and sent, unless the whole window must be drawn again.
+// Shows the picture (graphics with the pointer, or the text screen): only
+// the rows that changed since the last present are converted and sent,
+// unless the whole window must be drawn again.
 void SdlDisplay::present()
 {
     const Picture& picture = runtime().picture;
-    const gfx::Screen& screen = *picture.screen;
+    const bool text = on_text_screen();
+    const gfx::Screen& screen = text ? *picture.text : *picture.screen;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || lost_)
         return;
     // Colour 0 is shown as the background by the palette, so a new background redraws the whole picture.
-    std::vector<std::uint8_t> shown = pixels_with_pointer(screen, picture.overlay);
+    // The text screen's colour numbers are as shown.
+    const int background = text ? 0 : picture.background;
+    std::vector<std::uint8_t> shown = text ? screen.pixels() : pixels_with_pointer(screen, picture.overlay);
     const gfx::Size size = screen.size();
-    if (surface != surface_ || gfx::Size{surface->w, surface->h} != surface_size_ || size != screen_size_ ||
-        shown.size() != shown_.size() || picture.background != shown_background_)
+    if (surface != surface_ || gfx::Size{surface->w, surface->h} != surface_size_ || text != shown_text_ ||
+        size != shown_size_ || shown.size() != shown_.size() || background != shown_background_)
         redraw_ = true;
     if (redraw_) {
         if (surface != surface_)
             claim_pages(*surface);
         surface_ = surface;
         surface_size_ = {surface->w, surface->h};
-        screen_size_ = size;
-        place_ = picture_place(surface_size_);
+        shown_size_ = size;
+        place_ = text ? picture_rect_at_scale(surface_size_, picture_place(surface_size_), screen_size_, size)
+                      : picture_place(surface_size_);
         scaler_ = PictureScaler(size, {place_.width(), place_.height()});
         const bool direct = surface->format->BytesPerPixel == 4;
         SDL_PixelFormat* format = direct ? surface->format : SDL_AllocFormat(staging_format);
         for (std::size_t i = 0; i < palette_.size(); ++i) {
-            const auto& c = gfx::standard_palette[gfx::shown_colour(static_cast<int>(i), picture.background)];
+            const auto& c = gfx::standard_palette[gfx::shown_colour(static_cast<int>(i), background)];
             palette_[i] = SDL_MapRGB(format, c.r, c.g, c.b);
         }
         if (!direct)
@@ -766,8 +850,9 @@ void SdlDisplay::present()
 
     last_present_ = Clock::now();
     shown_ = std::move(shown);
+    shown_text_ = text;
     shown_generation_ = screen.generation();
-    shown_background_ = picture.background;
+    shown_background_ = background;
     shown_overlay_ = picture.overlay.generation;
     redraw_ = false;
     resend_ = false;

@@ -42,10 +42,6 @@ void start_runtime(int argc, char** argv)
     // A file-size limit makes a write fail with EFBIG instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     r.display = make_display(r.settings);
-    // The window does not show the text screen yet: with it, the text
-    // screen stays the terminal that started the program.
-    if (r.settings.display != DisplayKind::headless)
-        r.settings.console = ConsoleKind::terminal;
     if (r.settings.console == ConsoleKind::window)
         r.text = std::make_unique<TextScreen>(r.picture);
     if (argc > 0) {

@@ -2,6 +2,7 @@
 
 #include "platform/code_page_437.h"
 #include "platform/dos_keys.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -58,6 +59,17 @@ std::vector<TerminalKey> terminal_keys_of_dos(std::span<const int> codes)
             break;
         if (auto key = terminal_key_of_dos(extended, codes[i]))
             keys.push_back(*key);
+    }
+    return keys;
+}
+
+std::vector<TerminalKey> terminal_keys_of_text(std::string_view utf8)
+{
+    std::vector<TerminalKey> keys;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = next_character(utf8, i);
+        if (c >= 32 && c != 127)
+            keys.push_back(TerminalKey::of(c));
     }
     return keys;
 }

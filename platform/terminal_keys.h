@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -51,5 +52,9 @@ std::optional<TerminalKey> terminal_key_of_dos(bool extended, int code);
 // headless script's key steps): 0 and the next code are an extended key;
 // codes without a terminal key, and a 0 without its scan code, give none.
 std::vector<TerminalKey> terminal_keys_of_dos(std::span<const int> codes);
+
+// The keys of typed text (UTF-8), one a character; control characters are
+// left out, since they come as key presses.
+std::vector<TerminalKey> terminal_keys_of_text(std::string_view utf8);
 
 }  // namespace platform

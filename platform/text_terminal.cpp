@@ -9,7 +9,6 @@
 
 #include "platform/constants.h"
 #include "platform/palette.h"
-#include "platform/utf8.h"
 
 namespace platform {
 
@@ -184,15 +183,6 @@ void TextTerminal::press(TerminalKey key)
         vterm_keyboard_unichar(emulator_->vt, key.character, modifiers);
     else
         vterm_keyboard_key(emulator_->vt, vterm_key(key.name), modifiers);
-}
-
-void TextTerminal::type(std::string_view utf8)
-{
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t c = next_character(utf8, i);
-        if (c >= 32 && c != 127)
-            vterm_keyboard_unichar(emulator_->vt, c, VTERM_MOD_NONE);
-    }
 }
 
 std::string TextTerminal::take_output()

@@ -53,9 +53,6 @@ public:
     // A key from the keyboard, in the sequence a terminal sends for it, as
     // the terminal's modes ask (the cursor keys in application mode, say).
     void press(TerminalKey key);
-    // Typed text (UTF-8), one character at a time; control characters in it
-    // are left out, since they come as key presses.
-    void type(std::string_view utf8);
 
     // Every byte the terminal has to send to the program since the last
     // call: key sequences and answers to queries, in order.

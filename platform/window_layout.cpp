@@ -15,6 +15,13 @@ int floor_div(long long a, long long b)
     return static_cast<int>(q);
 }
 
+gfx::Rect centred(gfx::Size area, gfx::Size shown)
+{
+    int left = (area.width - shown.width) / 2;
+    int top = (area.height - shown.height) / 2;
+    return {left, top, left + shown.width - 1, top + shown.height - 1};
+}
+
 }  // namespace
 
 int fitting_scale(gfx::Size area, gfx::Size screen)
@@ -37,16 +44,23 @@ gfx::Size fitting_size(gfx::Size area, gfx::Size screen)
 
 gfx::Rect picture_rect(gfx::Size area, gfx::Size screen, Scaling scaling)
 {
-    gfx::Size shown{};
     if (!scaling.fit && area.width >= screen.width && area.height >= screen.height) {
         int n = std::min(fitting_scale(area, screen), std::max(scaling.most, 1));
-        shown = {screen.width * n, screen.height * n};
-    } else {
-        shown = fitting_size(area, screen);
+        return centred(area, {screen.width * n, screen.height * n});
     }
-    int left = (area.width - shown.width) / 2;
-    int top = (area.height - shown.height) / 2;
-    return {left, top, left + shown.width - 1, top + shown.height - 1};
+    return centred(area, fitting_size(area, screen));
+}
+
+gfx::Rect picture_rect_at_scale(gfx::Size area, gfx::Rect picture, gfx::Size screen, gfx::Size other)
+{
+    if (screen.width <= 0 || screen.height <= 0)
+        return centred(area, fitting_size(area, other));
+    const gfx::Size shown{
+        static_cast<int>(static_cast<long long>(picture.width()) * other.width / screen.width),
+        static_cast<int>(static_cast<long long>(picture.height()) * other.height / screen.height)};
+    if (shown.width > area.width || shown.height > area.height)
+        return centred(area, fitting_size(area, other));
+    return centred(area, shown);
 }
 
 gfx::Point screen_point(gfx::Point p, gfx::Rect picture, gfx::Size screen)

@@ -28,6 +28,11 @@ gfx::Size fitting_size(gfx::Size area, gfx::Size screen);
 // the screen gets the screen scaled down to fit, its proportions kept.
 gfx::Rect picture_rect(gfx::Size area, gfx::Size screen, Scaling scaling = {});
 
+// The place of another picture (the text screen) shown at the scale of the
+// screen placed at `picture`, centred in the area; scaled down to fit, its
+// proportions kept, where it is larger than the area at that scale.
+gfx::Rect picture_rect_at_scale(gfx::Size area, gfx::Rect picture, gfx::Size screen, gfx::Size other);
+
 // The screen pixel that shows at point p of the area, for a picture placed
 // at `picture`. Points beside the picture give pixels beyond the screen's
 // edges, for the mouse driver to hold within its ranges.

@@ -100,6 +100,12 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
     return mapped();
 }
 
+int connection_descriptor(SDL_Window* window)
+{
+    Display* d = x_window_of(window).display;
+    return d == nullptr ? -1 : ConnectionNumber(d);
+}
+
 void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display))
 {
     Display* d = x_window_of(window).display;

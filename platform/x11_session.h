@@ -1,6 +1,6 @@
 // What the SDL display needs of an X11 session that SDL does not give:
 // whether a window manager runs, a window shown without waiting for ever,
-// and when the connection is lost.
+// the connection's descriptor to wait on, and when the connection is lost.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +21,10 @@ bool window_manager_running(SDL_Window* window);
 // for at most `limit`. False when the window is still not mapped then; true
 // off X11, where nothing is done.
 bool map_window(SDL_Window* window, std::chrono::milliseconds limit);
+
+// The descriptor of the window's X connection, readable when events come,
+// for a wait on other descriptors too; -1 off X11.
+int connection_descriptor(SDL_Window* window);
 
 // From now on, the end of the window's X connection (its server killed, or
 // the session ended) calls `lost` with the display's name, once, instead of

@@ -17,10 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "run_menu.h"
-#include "text_screen_snapshot.h"
+#include "tests/support/text_screen_snapshot.h"
 
 namespace fs = std::filesystem;
 using namespace menu_test;
+using test_support::TextScreenSnapshot;
 
 namespace {
 
@@ -39,7 +40,11 @@ protected:
         options.env.emplace_back("MENU_CONSOLE", "window");
         return run(script, options);
     }
-    TextScreenSnapshot text_screen(std::string_view name) const { return TextScreenSnapshot(snapshot(name)); }
+    TextScreenSnapshot text_screen(std::string_view name) const
+    {
+        const Snapshot picture = snapshot(name);
+        return {picture.width(), picture.height(), [&](int x, int y) { return picture.at(x, y) > 0; }};
+    }
 };
 
 TEST_F(TextScreenTest, AWaitingEntrysOutputAndThePromptShowAndEnterBringsTheMenuBack)

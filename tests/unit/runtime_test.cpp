@@ -94,14 +94,13 @@ bool starts_a_text_screen(const ConsoleCase& c)
     return platform::runtime().text && platform::runtime().picture.text && stdout != given_out;
 }
 
-// The window does not show a text screen yet: with it the standard streams
-// stay the terminal's.
 TEST(StartRuntime, MakesTheTextScreenThatTheSettingsAskFor)
 {
     const ConsoleCase cases[] = {
         {"headless", "window", true},
         {"headless", "terminal", false},
-        {"window", "window", false},
+        {"window", "window", true},
+        {"window", "terminal", false},
     };
     for (const ConsoleCase& c : cases) {
         SCOPED_TRACE(std::string(c.display) + " " + c.console);

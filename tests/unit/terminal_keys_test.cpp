@@ -112,7 +112,8 @@ TEST(Sequences, TypedTextGoesAsUtf8WithoutItsControlCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TextTerminal t;
-        t.type(c.typed);
+        for (const TerminalKey& key : terminal_keys_of_text(c.typed))
+            t.press(key);
         EXPECT_EQ(t.take_output(), c.bytes);
     }
 }

@@ -59,6 +59,35 @@ TEST(WindowLayout, AWholeScaleIsHeldToItsMostAndToWhatFits)
     EXPECT_EQ(picture_rect({1920, 1080}, vga, {.fit = false, .most = 2147483647}), (gfx::Rect{320, 60, 1599, 1019}));
 }
 
+// The text screen at the graphics screen's scale, wherever that is placed.
+TEST(WindowLayout, AnotherPictureTakesTheScreensScaleCentred)
+{
+    constexpr gfx::Size text{640, 400};
+    struct Case {
+        const char* name;
+        gfx::Size area;
+        gfx::Size screen;
+        Scaling scaling;
+        gfx::Rect text;
+    };
+    const Case cases[] = {
+        {"WindowAtScale1", {640, 480}, vga, {}, {0, 40, 639, 439}},
+        {"WindowAtScale2", {1280, 960}, vga, {}, {0, 80, 1279, 879}},
+        {"FullScreenAtScale1", {1024, 768}, vga, {.most = 1}, {192, 184, 831, 583}},
+        // Fitted at 1.6: the text screen too, not at the 1.92 that would fit its own height.
+        {"Fitted", {1366, 768}, vga, {.fit = true}, {171, 64, 1194, 703}},
+        // At the EGA screen's scale the text screen is taller than the window: fitted.
+        {"TallerThanTheArea", {640, 350}, ega, {}, {40, 0, 599, 349}},
+        {"NoScreen", {640, 480}, {0, 0}, {}, {0, 40, 639, 439}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const gfx::Rect graphics = picture_rect(c.area, c.screen, c.scaling);
+        const gfx::Rect r = picture_rect_at_scale(c.area, graphics, c.screen, text);
+        EXPECT_EQ(r, c.text) << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+    }
+}
+
 TEST(WindowLayout, FittingScaleIsTheLargestWholeNumberAndAtLeastOne)
 {
     EXPECT_EQ(fitting_scale({1024, 768}, vga), 1);

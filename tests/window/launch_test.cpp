@@ -1,6 +1,6 @@
-// The real launcher in a window under Xvfb: a click on a waiting entry runs
-// its command, the wait prompt takes Enter from standard input, and the menu
-// comes back in the same window.
+// The real launcher in a window under Xvfb with MENU_CONSOLE=terminal: a
+// click on a waiting entry runs its command, the wait prompt takes Enter from
+// standard input, and the menu comes back in the same window.
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +31,7 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     for (int i = 1; i < 29; ++i)
         menu += "n n ,,,\r\n";
     menu += "n n DOS,Menu,,\r\n";
-    unsigned long window = start_menu(menu);
+    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", "terminal"}});
     ASSERT_NE(window, 0u) << "no visible window titled menu";
     ASSERT_TRUE(click(window, 118, 147));
 

@@ -395,19 +395,26 @@ std::uint32_t window_pixel(unsigned long window, int x, int y)
     return rgb;
 }
 
-std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count)
+std::vector<std::uint32_t> window_area(unsigned long window, int x, int y, int width, int height)
 {
-    std::vector<std::uint32_t> row;
+    std::vector<std::uint32_t> pixels;
     Connection c;
     Display* d = c.get();
     if (!d)
-        return row;
-    if (XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(count), 1, AllPlanes, ZPixmap)) {
-        for (int i = 0; i < count; ++i)
-            row.push_back(static_cast<std::uint32_t>(XGetPixel(image, i, 0)) & 0xFFFFFFu);
+        return pixels;
+    if (XImage* image = XGetImage(d, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap)) {
+        for (int j = 0; j < height; ++j)
+            for (int i = 0; i < width; ++i)
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, i, j)) & 0xFFFFFFu);
         XDestroyImage(image);
     }
-    return row;
+    return pixels;
+}
+
+std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count)
+{
+    return window_area(window, x, y, count, 1);
 }
 
 Geometry window_geometry(unsigned long window)

@@ -108,6 +108,10 @@ std::uint32_t window_pixel(unsigned long window, int x, int y);
 // none when they cannot be read.
 std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int count);
 
+// The window's pixels of the area from (x, y) on, row by row, as 0xRRGGBB;
+// none when they cannot be read.
+std::vector<std::uint32_t> window_area(unsigned long window, int x, int y, int width, int height);
+
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
 };

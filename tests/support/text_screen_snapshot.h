@@ -1,19 +1,20 @@
-// A snapshot of the text screen (640 x 400) read back as what a user reads
-// there: each of its 80 x 25 cells as the character whose glyph it shows,
-// and where the cursor stands.
+// A picture of the text screen (640 x 400: a headless snapshot, or the
+// window's pixels) read back as what a user reads there: each of its 80 x 25
+// cells as the character whose glyph it shows, and where the cursor stands.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "run_menu.h"
-
-namespace menu_test {
+namespace test_support {
 
 class TextScreenSnapshot {
 public:
-    explicit TextScreenSnapshot(const Snapshot& picture);
+    // A picture of this size; lit(x, y): whether its pixel there is not
+    // black (the text screen's background).
+    TextScreenSnapshot(int width, int height, const std::function<bool(int x, int y)>& lit);
 
     // Whether the picture is a text screen's, 640 x 400.
     bool is_text_screen() const { return !rows_.empty(); }
@@ -34,4 +35,4 @@ private:
     std::optional<Place> cursor_;
 };
 
-}  // namespace menu_test
+}  // namespace test_support

@@ -1,8 +1,8 @@
-#include "text_screen_snapshot.h"
+#include "tests/support/text_screen_snapshot.h"
 
 #include "platform/fonts.h"
 
-namespace menu_test {
+namespace test_support {
 namespace {
 
 namespace font = gfx::fonts::text;
@@ -12,23 +12,25 @@ constexpr int columns = 80, rows = 25;
 // every glyph of printable ASCII from the others.
 constexpr int cursor_top = 14;
 
+using Lit = std::function<bool(int x, int y)>;
+
 // A glyph row's bits, as its pixels show them (any colour on black).
-unsigned ink(const Snapshot& picture, int x, int y)
+unsigned ink(const Lit& lit, int x, int y)
 {
     unsigned bits = 0;
     for (int i = 0; i < font::width; ++i)
-        if (picture.at(x + i, y) > 0)
+        if (lit(x + i, y))
             bits |= 0x80u >> i;
     return bits;
 }
 
-char character_at(const Snapshot& picture, int left, int top)
+char character_at(const Lit& lit, int left, int top)
 {
     for (int c = ' '; c <= '~'; ++c) {
         const font::Glyph& glyph = font::glyph(static_cast<char32_t>(c));
         bool same = true;
         for (int y = 0; y < cursor_top && same; ++y)
-            same = ink(picture, left, top + y) == glyph[y];
+            same = ink(lit, left, top + y) == glyph[y];
         if (same)
             return static_cast<char>(c);
     }
@@ -37,16 +39,16 @@ char character_at(const Snapshot& picture, int left, int top)
 
 }  // namespace
 
-TextScreenSnapshot::TextScreenSnapshot(const Snapshot& picture)
+TextScreenSnapshot::TextScreenSnapshot(int width, int height, const Lit& lit)
 {
-    if (picture.width() != columns * font::width || picture.height() != rows * font::height)
+    if (width != columns * font::width || height != rows * font::height)
         return;
     for (int r = 0; r < rows; ++r) {
         std::string line;
         for (int c = 0; c < columns; ++c) {
             const int left = c * font::width, top = r * font::height;
-            line += character_at(picture, left, top);
-            if (ink(picture, left, top + cursor_top) == 0xFF && ink(picture, left, top + cursor_top + 1) == 0xFF)
+            line += character_at(lit, left, top);
+            if (ink(lit, left, top + cursor_top) == 0xFF && ink(lit, left, top + cursor_top + 1) == 0xFF)
                 cursor_ = Place{r, c};
         }
         rows_.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
@@ -66,4 +68,4 @@ std::string TextScreenSnapshot::text() const
     return all;
 }
 
-}  // namespace menu_test
+}  // namespace test_support
