@@ -23,16 +23,10 @@ fi
 
 start_xvfb
 cp examples/menu.dat "$SCRATCH/menu.dat"
-# Entry 0 runs "true" and waits: the menu is back at once (standard input is empty).
+# Entry 0 runs "true" and waits: with MENU_CONSOLE=terminal the menu is back
+# at once (standard input is empty).
 { echo "7 1 15"; echo "y n True,/,true,"; sed -n '3,31p' examples/menu.dat; } | sed 's/$/\r/' >"$SCRATCH/launch.dat"
 
-# min / median / max of the numbers in a file, one a line.
-spread() {
-    sort -n "$1" | awk -v f="${2:-%.1f}" '{ v[NR] = $1 } END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf f " / " f " / " f, v[1], m, v[NR] }'
-}
-median() { spread "$1" | awk -F' / ' '{ print $2 }'; }
 status_of() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
 
@@ -90,6 +84,7 @@ stop_menu
 
 # Release on entry 0 to its command started.
 cp "$SCRATCH/launch.dat" "$SCRATCH/menu.dat"
+export MENU_CONSOLE=terminal
 start_menu "$MENU_BIN"
 sleep 2
 window=$(xdotool search --onlyvisible --name '^menu$')
@@ -101,6 +96,7 @@ while [ $i -lt "$TRIALS" ]; do
     sleep 0.5
 done
 stop_menu
+unset MENU_CONSOLE
 
 echo "$TRIALS interleaved trials on Xvfb 1280x1024 (the menu at scale 2), min / median / max:"
 ratio() { awk -v a="$(median "$SCRATCH/$1")" -v b="$(median "$SCRATCH/$2")" 'BEGIN { printf "%.2f", a / b }'; }

@@ -5,6 +5,8 @@
 #   start_menu BINARY   starts Xvfb unless it runs, then the menu; sets MENU_PID
 #   stop_menu           ends the menu
 #   cpu_ns PID          the processor time the process has had, in nanoseconds
+#   spread FILE [FORMAT] min / median / max of the numbers in FILE, one a line
+#   median FILE         their median
 # SCRATCH is the scratch directory; the menu's data file is $SCRATCH/menu.dat.
 
 SCRATCH=$(mktemp -d)
@@ -52,3 +54,10 @@ stop_menu() {
 cpu_ns() {
     cut -d' ' -f1 "/proc/$1/schedstat"
 }
+
+spread() {
+    sort -n "$1" | awk -v f="${2:-%.1f}" '{ v[NR] = $1 } END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf f " / " f " / " f, v[1], m, v[NR] }'
+}
+median() { spread "$1" | awk -F' / ' '{ print $2 }'; }

@@ -7,19 +7,27 @@
 //       presses the left button at (X, Y) on the screen, releases it, and
 //       prints the milliseconds from the release until TRACE (a menu's
 //       MENU_TRACE) gets its next "spawn " line
+//   x_probe output-to-shown TRIALS X Y FILE
+//       run as a command on the menu's text screen: writes a reverse-video
+//       block to the terminal (its standard output) and writes to FILE the
+//       milliseconds until the window titled "menu" shows it at (X, Y), the
+//       block cleared again between trials, one line a trial
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -127,6 +135,67 @@ int release_to_launch(Display* d, const std::string& trace, int x, int y)
     return 0;
 }
 
+// The window with this name, at or below `under`; None when there is none.
+Window window_named(Display* d, Window under, const char* name)
+{
+    char* own = nullptr;
+    if (XFetchName(d, under, &own) != 0 && own != nullptr) {
+        const bool same = std::string_view(own) == name;
+        XFree(own);
+        if (same)
+            return under;
+    }
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (XQueryTree(d, under, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found == None; ++i)
+            found = window_named(d, children[i], name);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// Waits until the window's pixel at (x, y) is lit (not black) or dark; false after give_up.
+bool wait_for_pixel(Display* d, Window w, int x, int y, bool lit)
+{
+    for (const Clock::time_point start = Clock::now(); Clock::now() - start < give_up;) {
+        const unsigned long rgb = pixel_at(d, w, x, y);
+        if (rgb != ~0ul && (rgb != 0) == lit)
+            return true;
+        std::this_thread::sleep_for(100us);
+    }
+    return false;
+}
+
+int output_to_shown(Display* d, int trials, int x, int y, const char* file)
+{
+    XSetErrorHandler(ignore_error);
+    const Window menu = window_named(d, DefaultRootWindow(d), "menu");
+    if (menu == None)
+        return fail("no window titled menu");
+    std::ofstream out(file);
+    // Trials start at moments spread over a refresh, not in step with it.
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> pause_us(0, 20000);
+    const auto write_all = [](std::string_view bytes) {
+        return ::write(1, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    };
+    for (int i = 0; i < trials; ++i) {
+        if (!write_all("\033[H        ") || !wait_for_pixel(d, menu, x, y, false))
+            return fail("the block is not cleared");
+        std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
+        if (!write_all("\033[H\033[7m        \033[m"))
+            return fail("cannot write to the terminal");
+        const Clock::time_point written = Clock::now();
+        if (!wait_for_pixel(d, menu, x, y, true))
+            return fail("the block is not shown");
+        out << ms_since(written) << "\n";
+    }
+    return out.good() ? 0 : fail("cannot write the file");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -139,5 +208,8 @@ int main(int argc, char** argv)
         return first_frame(d, argv[2], argv + 3);
     if (mode == "release-to-launch" && argc == 5)
         return release_to_launch(d, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    return fail("usage: x_probe first-frame RRGGBB PROGRAM [ARG...] | release-to-launch TRACE X Y");
+    if (mode == "output-to-shown" && argc == 6)
+        return output_to_shown(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    return fail("usage: x_probe first-frame RRGGBB PROGRAM [ARG...] | release-to-launch TRACE X Y | "
+                "output-to-shown TRIALS X Y FILE");
 }

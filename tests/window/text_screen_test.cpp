@@ -2,8 +2,8 @@
 // no terminal (its standard streams a pipe and a file), so that the window
 // is its only screen: a waiting entry's output and the prompt shown there,
 // keys typed into the window going to the terminal (Enter, Ctrl-C, in kiosk
-// use too), the window switched to full screen while the prompt waits, and
-// closing the window during a command.
+// use too), the window switched to full screen while the prompt waits,
+// closing the window during a command, and a command's own window over it.
 #include <signal.h>
 #include <sys/types.h>
 
@@ -246,6 +246,23 @@ TEST_F(TextScreenWindowTest, AltEnterWhileThePromptWaitsShowsTheTextScreenFullSc
     })) << "back in its own size";
     failure = wait_for_rows(window, rows);
     EXPECT_FALSE(failure) << "the window shows instead:\n" << failure.value_or("");
+    ASSERT_TRUE(type_keys(window, {"Return"}));
+    EXPECT_TRUE(menu_back(window)) << trace();
+}
+
+TEST_F(TextScreenWindowTest, ACommandsOwnWindowOpensOverTheTextScreen)
+{
+    unsigned long window = start_menu(waiting_entry("xmessage -title own -timeout 2 hello"));
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(click(window, 118, 147));
+    const unsigned long own = window_test::find_window("own", 10s);
+    ASSERT_NE(own, 0u) << "the command's window is not shown\n" << trace() << out();
+    EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "the text screen stays";
+    EXPECT_TRUE(window_test::stacked_above(own, window));
+
+    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "spawn status 0") == 1; }, 10s)) << trace();
+    const auto failure = wait_for_rows(window, {" Enter to continue:"});
+    ASSERT_FALSE(failure) << "the window shows instead:\n" << *failure;
     ASSERT_TRUE(type_keys(window, {"Return"}));
     EXPECT_TRUE(menu_back(window)) << trace();
 }

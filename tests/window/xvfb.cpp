@@ -417,6 +417,43 @@ std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int co
     return window_area(window, x, y, count, 1);
 }
 
+bool stacked_above(unsigned long upper, unsigned long lower)
+{
+    Connection c;
+    Display* d = c.get();
+    if (!d)
+        return false;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
+        return false;
+    // Bottom to top; each window as the root's child that holds it.
+    const auto top_level = [&](Window w) {
+        for (Window r = None, p = None, *kids = nullptr; w != None;) {
+            unsigned n = 0;
+            if (XQueryTree(d, w, &r, &p, &kids, &n) == 0)
+                return static_cast<Window>(None);
+            if (kids)
+                XFree(kids);
+            if (p == r)
+                return w;
+            w = p;
+        }
+        return static_cast<Window>(None);
+    };
+    const Window up = top_level(upper), low = top_level(lower);
+    int up_at = -1, low_at = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == up)
+            up_at = static_cast<int>(i);
+        if (children[i] == low)
+            low_at = static_cast<int>(i);
+    }
+    if (children)
+        XFree(children);
+    return up_at >= 0 && low_at >= 0 && up_at > low_at;
+}
+
 Geometry window_geometry(unsigned long window)
 {
     Geometry g;

@@ -112,6 +112,10 @@ std::vector<std::uint32_t> window_row(unsigned long window, int y, int x, int co
 // none when they cannot be read.
 std::vector<std::uint32_t> window_area(unsigned long window, int x, int y, int width, int height);
 
+// Whether the top-level window that holds `upper` is stacked above the one
+// that holds `lower` (a window manager's frames around them, if any).
+bool stacked_above(unsigned long upper, unsigned long lower);
+
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;  // on the screen
 };
