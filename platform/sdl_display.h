@@ -1,6 +1,7 @@
 // The SDL2 display: a window, or the whole display, showing the screen in
 // the window's own surface (no 3-D driver) at a whole-number scale or fitted,
-// with the host's keyboard, mouse, touch and sound.
+// and while graphics is closed the text screen, if there is one; with the
+// host's keyboard, mouse, touch and sound.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The SDL2 window under a private Xvfb, driven with xdotool as a user would:
 // keys become DOS codes, the pointer's place becomes screen pixels at the
-// window's scale, the picture shows the screen, and closing ends the program.
+// window's scale, the picture shows the screen (and the text screen while
+// graphics is closed), and closing ends the program.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -296,6 +297,45 @@ TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
     auto focus = window_test::run_command({"xdotool", "getwindowfocus"});
     EXPECT_EQ(std::strtoul(focus.out.c_str(), nullptr, 10), window);
     EXPECT_EQ(codes_of({"key", "F1"}, 2), (std::vector<int>{0, 59}));
+}
+
+// With a text screen the window stays when graphics closes and shows it at
+// the graphics scale, centred; keys go to the terminal, and the mouse is
+// not read there.
+TEST_F(Window, CloseShowsTheTextScreenWhoseKeysGoToTheTerminal)
+{
+    runtime().picture.text = std::make_unique<gfx::Screen>(gfx::Size{640, 400});
+    gfx::Screen& text = *runtime().picture.text;
+    text.fill({0, 0, 7, 15}, 7);
+    text.set({639, 399}, 15);
+    display->close();
+    runtime().picture.screen.reset();
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "600", "400"}));
+    ASSERT_TRUE(window_test::xdotool({"click", "1"}));
+    pid_t typist = window_test::start_command({"sh", "-c", "sleep 0.3; xdotool key ctrl+c Up; xdotool type b"});
+    ::alarm(30);
+    while (runtime().input.terminal_keys.size() < 3)
+        display->serve_line();
+    ::alarm(0);
+    EXPECT_EQ(window_test::wait_for(typist), 0);
+    EXPECT_EQ(runtime().input.terminal_keys,
+              (std::vector<TerminalKey>{TerminalKey::of(3), TerminalKey::named(TerminalKeyName::up),
+                                        TerminalKey::of('b')}));
+    EXPECT_TRUE(runtime().input.keys.empty()) << "none for the menu";
+    EXPECT_EQ(runtime().input.pointer.presses[0].count, 0) << "the click chose nothing";
+
+    EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "still shown";
+    const struct {
+        const char* what;
+        int x, y;
+        std::uint32_t rgb;
+    } pixels[] = {
+        {"the bar above", 0, 79, 0x000000},          {"the first cell's first pixel", 0, 80, 0xAAAAAA},
+        {"the first cell's last pixel", 15, 111, 0xAAAAAA}, {"the next cell", 16, 80, 0x000000},
+        {"the last pixel", 1279, 879, 0xFFFFFF},     {"the bar below", 1279, 880, 0x000000},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(hex(window_test::window_pixel(window, p.x, p.y)), hex(p.rgb)) << p.what;
 }
 
 TEST_F(Window, KeyReadWaitsForAKey)

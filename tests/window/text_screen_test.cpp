@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,10 +99,10 @@ protected:
             return {0, 0, {}};
         return {text_width, text_height, [&](int px, int py) { return pixels[py * text_width + px] != 0; }};
     }
-    // Waits until the window's text screen shows these rows from the top
-    // (the rest blank); the last screenshot's text when it does not.
-    static std::optional<std::string> wait_for_rows(unsigned long window, const std::vector<std::string>& rows,
-                                                    int x = 0, int y = 40)
+    // Whether the window's text screen comes to show these rows from the
+    // top (the rest blank); if not, what it shows.
+    static testing::AssertionResult shows(unsigned long window, const std::vector<std::string>& rows, int x = 0,
+                                          int y = 40)
     {
         std::string seen;
         const bool shown = wait_until([&] {
@@ -112,8 +114,20 @@ protected:
             return true;
         });
         if (shown)
-            return std::nullopt;
-        return seen;
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the window shows instead:\n" << seen;
+    }
+    // Starts the menu (with these settings, as start_menu takes them) on a
+    // waiting entry of this script and chooses it; the window, or 0.
+    unsigned long choose_entry(const std::string& script,
+                               const std::vector<std::pair<std::string, std::optional<std::string>>>& more = {})
+    {
+        const unsigned long window = start_menu(waiting_entry(script), more);
+        if (window == 0 || !click(window, 118, 147)) {
+            ADD_FAILURE() << "no visible window titled menu, or no click on it";
+            return 0;
+        }
+        return window;
     }
     // Keys typed into the window, the pointer over it so that it has the focus.
     static bool type_keys(unsigned long window, const std::vector<std::string>& keys)
@@ -155,13 +169,11 @@ TEST_F(TextScreenWindowTest, AWaitingEntrysListingAndThePromptShowAndEnterInTheW
     fs::create_directory(dir_ / "listing");
     test_support::write_file(dir_ / "listing" / "alpha", "");
     test_support::write_file(dir_ / "listing" / "beta", "");
-    unsigned long window = start_menu(waiting_entry("ls listing"));
-    ASSERT_NE(window, 0u) << "no visible window titled menu";
-    ASSERT_TRUE(click(window, 118, 147));
+    const unsigned long window = choose_entry("ls listing");
+    ASSERT_NE(window, 0u);
 
     ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "spawn status 0") == 1; })) << trace();
-    const auto failure = wait_for_rows(window, {"alpha  beta", " Enter to continue:"});
-    ASSERT_FALSE(failure) << "the window shows instead:\n" << *failure;
+    ASSERT_TRUE(shows(window, {"alpha  beta", " Enter to continue:"}));
     EXPECT_EQ(screenshot(window).cursor(), (TextScreenSnapshot::Place{2, 0}));
     for (int y : {0, 39, 440, 479})
         EXPECT_EQ(window_test::window_pixel(window, 320, y), 0u) << "the black bar at row " << y;
@@ -175,9 +187,8 @@ TEST_F(TextScreenWindowTest, AWaitingEntrysListingAndThePromptShowAndEnterInTheW
 
 TEST_F(TextScreenWindowTest, CtrlCTypedIntoTheWindowEndsTheCommandAndTheMenuComesBackAfterEnter)
 {
-    unsigned long window = start_menu(waiting_entry("sleep 100"));
+    const unsigned long window = choose_entry("sleep 100");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(click(window, 118, 147));
     const pid_t sleeping = started("sleep");
     ASSERT_NE(sleeping, 0) << "the command does not run\n" << trace();
 
@@ -185,8 +196,7 @@ TEST_F(TextScreenWindowTest, CtrlCTypedIntoTheWindowEndsTheCommandAndTheMenuCome
     EXPECT_TRUE(wait_until([&] { return count_lines(trace(), "spawn status 130") == 1; }, 10s))
         << "ended by the interrupt\n" << trace();
     EXPECT_FALSE(runs(sleeping));
-    const auto failure = wait_for_rows(window, {"^C Enter to continue:"});
-    EXPECT_FALSE(failure) << "the terminal's echo, then the prompt; the window shows:\n" << failure.value_or("");
+    EXPECT_TRUE(shows(window, {"^C Enter to continue:"})) << "the terminal's echo, then the prompt";
     EXPECT_EQ(wait_for_menu(0ms), -1) << "the launcher was not interrupted";
 
     ASSERT_TRUE(type_keys(window, {"Return"}));
@@ -195,9 +205,8 @@ TEST_F(TextScreenWindowTest, CtrlCTypedIntoTheWindowEndsTheCommandAndTheMenuCome
 
 TEST_F(TextScreenWindowTest, ClosingTheWindowDuringACommandEndsItAndTheProgramWithStatus69)
 {
-    unsigned long window = start_menu(waiting_entry("sleep 100"));
+    const unsigned long window = choose_entry("sleep 100");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(click(window, 118, 147));
     const pid_t sleeping = started("sleep");
     ASSERT_NE(sleeping, 0) << "the command does not run\n" << trace();
 
@@ -206,28 +215,33 @@ TEST_F(TextScreenWindowTest, ClosingTheWindowDuringACommandEndsItAndTheProgramWi
     EXPECT_TRUE(wait_until([&] { return !runs(sleeping); }, 5s)) << "the command is left running";
 }
 
+TEST_F(TextScreenWindowTest, ClosingTheWindowWhileThePromptWaitsEndsTheProgramWithStatus69)
+{
+    const unsigned long window = choose_entry("true");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(shows(window, {" Enter to continue:"}));
+    window_test::request_close(window);
+    EXPECT_EQ(wait_for_menu(10s), 69) << trace();
+}
+
 TEST_F(TextScreenWindowTest, AFullScreenTerminalProgramDrawsWhereItSays)
 {
-    unsigned long window = start_menu(waiting_entry("tput clear; tput cup 10 20; echo here"));
+    const unsigned long window = choose_entry("tput clear; tput cup 10 20; echo here");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(click(window, 118, 147));
     std::vector<std::string> rows(10, "");
     rows.push_back(std::string(20, ' ') + "here");
     rows.push_back(" Enter to continue:");
-    const auto failure = wait_for_rows(window, rows);
-    ASSERT_FALSE(failure) << "the window shows instead:\n" << *failure;
+    ASSERT_TRUE(shows(window, rows));
     ASSERT_TRUE(type_keys(window, {"Return"}));
     EXPECT_TRUE(menu_back(window)) << trace();
 }
 
 TEST_F(TextScreenWindowTest, AltEnterWhileThePromptWaitsShowsTheTextScreenFullScreenAtTheGraphicsScale)
 {
-    unsigned long window = start_menu(waiting_entry("echo done"));
+    const unsigned long window = choose_entry("echo done");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(click(window, 118, 147));
     const std::vector<std::string> rows{"done", " Enter to continue:"};
-    auto failure = wait_for_rows(window, rows);
-    ASSERT_FALSE(failure) << *failure;
+    ASSERT_TRUE(shows(window, rows));
 
     ASSERT_TRUE(type_keys(window, {"alt+Return"}));
     ASSERT_TRUE(wait_until([&] {
@@ -235,8 +249,7 @@ TEST_F(TextScreenWindowTest, AltEnterWhileThePromptWaitsShowsTheTextScreenFullSc
         return g.width == 1024 && g.height == 768;
     })) << "full screen on the 1024 x 768 screen";
     // At scale 1, as the menu is shown full screen with MENU_SCALE=1: centred.
-    failure = wait_for_rows(window, rows, (1024 - 640) / 2, (768 - 400) / 2);
-    EXPECT_FALSE(failure) << "the window shows instead:\n" << failure.value_or("");
+    EXPECT_TRUE(shows(window, rows, (1024 - 640) / 2, (768 - 400) / 2));
     EXPECT_EQ(window_test::window_pixel(window, 100, 384), 0u) << "the bar left of it";
 
     ASSERT_TRUE(type_keys(window, {"alt+Return"}));
@@ -244,25 +257,22 @@ TEST_F(TextScreenWindowTest, AltEnterWhileThePromptWaitsShowsTheTextScreenFullSc
         const window_test::Geometry g = window_test::window_geometry(window);
         return g.width == 640 && g.height == 480;
     })) << "back in its own size";
-    failure = wait_for_rows(window, rows);
-    EXPECT_FALSE(failure) << "the window shows instead:\n" << failure.value_or("");
+    EXPECT_TRUE(shows(window, rows));
     ASSERT_TRUE(type_keys(window, {"Return"}));
     EXPECT_TRUE(menu_back(window)) << trace();
 }
 
 TEST_F(TextScreenWindowTest, ACommandsOwnWindowOpensOverTheTextScreen)
 {
-    unsigned long window = start_menu(waiting_entry("xmessage -title own -timeout 2 hello"));
+    const unsigned long window = choose_entry("xmessage -title own -timeout 2 hello");
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(click(window, 118, 147));
     const unsigned long own = window_test::find_window("own", 10s);
     ASSERT_NE(own, 0u) << "the command's window is not shown\n" << trace() << out();
     EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "the text screen stays";
     EXPECT_TRUE(window_test::stacked_above(own, window));
 
     ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "spawn status 0") == 1; }, 10s)) << trace();
-    const auto failure = wait_for_rows(window, {" Enter to continue:"});
-    ASSERT_FALSE(failure) << "the window shows instead:\n" << *failure;
+    ASSERT_TRUE(shows(window, {" Enter to continue:"}));
     ASSERT_TRUE(type_keys(window, {"Return"}));
     EXPECT_TRUE(menu_back(window)) << trace();
 }
@@ -271,17 +281,15 @@ TEST_F(TextScreenWindowTest, ACommandsOwnWindowOpensOverTheTextScreen)
 // they are (Enter is no click there), and the close button ends nothing.
 TEST_F(TextScreenWindowTest, InKioskUseKeysGoToTheTerminalAndTheCloseButtonIsIgnored)
 {
-    unsigned long window = start_menu(waiting_entry("read line; echo \"got $line\""), {{"MENU_KIOSK", "1"}});
+    const unsigned long window = choose_entry("read line; echo \"got $line\"", {{"MENU_KIOSK", "1"}});
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(click(window, 118, 147));
     ASSERT_NE(started("sh"), 0) << trace();
     ASSERT_TRUE(wait_until([&] { return screenshot(window).cursor() == TextScreenSnapshot::Place{0, 0}; }))
         << "the command's empty screen";
 
     window_test::request_close(window);
     ASSERT_TRUE(type_keys(window, {"h", "i", "Return"}));
-    const auto failure = wait_for_rows(window, {"hi", "got hi", " Enter to continue:"});
-    ASSERT_FALSE(failure) << "the window shows instead:\n" << *failure;
+    ASSERT_TRUE(shows(window, {"hi", "got hi", " Enter to continue:"}));
 
     window_test::request_close(window);
     ASSERT_TRUE(type_keys(window, {"Return"}));
