@@ -428,7 +428,8 @@ void SdlDisplay::close()
         wait_events(Clock::now() + frame_, false);
     }
     open_ = false;
-    if (!lost_ && !runtime().picture.text)
+    // With a text screen the window stays and shows it.
+    if (!lost_ && runtime().settings.console != ConsoleKind::window)
         SDL_HideWindow(window_);
 }
 

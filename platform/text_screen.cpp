@@ -13,8 +13,6 @@ TextScreen::TextScreen(Picture& picture)
       out_{stdout, stdout, nullptr},
       err_{stderr, stderr, nullptr}
 {
-    picture_.text = std::make_unique<gfx::Screen>(text_screen);
-    update_picture();
     std::fflush(nullptr);  // what waits for the given streams goes there first
     in_.ours = ::fopencookie(this, "r", {read_input, nullptr, nullptr, nullptr});
     out_.ours = ::fopencookie(this, "w", {nullptr, write_output, nullptr, nullptr});
@@ -45,7 +43,10 @@ void TextScreen::show(std::string_view bytes) { terminal_.write(bytes); }
 
 void TextScreen::update_picture()
 {
-    if (terminal_.generation() == drawn_)
+    // Made when first shown: a run that never leaves graphics needs none.
+    if (!picture_.text)
+        picture_.text = std::make_unique<gfx::Screen>(text_screen);
+    else if (terminal_.generation() == drawn_)
         return;
     draw_text_screen(terminal_, *picture_.text);
     drawn_ = terminal_.generation();

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +21,9 @@ namespace platform {
 
 class TextScreen {
 public:
-    // Shows an empty terminal in picture.text and puts stdin, stdout and
-    // stderr on it, until it goes. One at a time.
+    // An empty terminal, with stdin, stdout and stderr on it until it goes;
+    // its picture (picture.text) is made when first brought up to date. One
+    // at a time.
     explicit TextScreen(Picture& picture);
     ~TextScreen();
     TextScreen(const TextScreen&) = delete;
@@ -33,9 +33,10 @@ public:
 
     // What a program writes to the terminal.
     void show(std::string_view bytes);
-    // Draws the picture again if the terminal changed: before every call
-    // to the display while graphics is closed, so that it shows the
-    // terminal as it is (drawn at each write, much output would take long).
+    // Makes the picture, or draws it again if the terminal changed: before
+    // every call to the display while graphics is closed, so that it shows
+    // the terminal as it is (drawn at each write, much output would take
+    // long).
     void update_picture();
     // Empty again, as at each closegraph.
     void clear();
@@ -53,7 +54,7 @@ private:
 
     Picture& picture_;
     TextTerminal terminal_;
-    std::optional<std::uint64_t> drawn_;  // the terminal's generation that the picture shows
+    std::uint64_t drawn_ = 0;  // the terminal's generation that the picture shows
     CanonicalInput typed_;
     // The standard streams: the ones the program was given, and ours in their place.
     struct Stream {

@@ -91,7 +91,7 @@ bool starts_a_text_screen(const ConsoleCase& c)
     char name[] = "menu";
     char* argv[] = {name, nullptr};
     platform::start_runtime(1, argv);
-    return platform::runtime().text && platform::runtime().picture.text && stdout != given_out;
+    return platform::runtime().text && stdout != given_out;
 }
 
 TEST(StartRuntime, MakesTheTextScreenThatTheSettingsAskFor)

@@ -66,8 +66,7 @@ TEST_F(TextScreenTest, MuchOutputNeverWaits)
 TEST_F(TextScreenTest, ThePictureShowsTheTerminalWhenTheDisplayIsServed)
 {
     GivenStreams& given = start_over_files();
-    const gfx::Screen& picture = *runtime().picture.text;
-    EXPECT_EQ(picture.size(), text_screen);
+    EXPECT_FALSE(runtime().picture.text) << "made when first shown";
     std::fputs("\x1b[1;31mred\x1b[m text\n", stderr);
     TextTerminal same;
     same.write("\x1b[1;31mred\x1b[m text\r\n");
@@ -75,7 +74,8 @@ TEST_F(TextScreenTest, ThePictureShowsTheTerminalWhenTheDisplayIsServed)
     draw_text_screen(same, expected);
     bool shown = false;
     display.on_serve_line = [&] {
-        shown = picture.pixels() == expected.pixels();
+        const gfx::Screen& picture = *runtime().picture.text;
+        shown = picture.size() == text_screen && picture.pixels() == expected.pixels();
         type("\n");
     };
     std::getc(stdin);
