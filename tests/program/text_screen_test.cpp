@@ -78,6 +78,22 @@ TEST_F(TextScreenTest, ACommandReadsALineTypedByTheScript)
     EXPECT_EQ(shown.row(2), " Enter to continue:");
 }
 
+// Kiosk use routes the menu's keys only: on the text screen Enter ends the
+// line (no click), and Esc and the arrows are the terminal's.
+TEST_F(TextScreenTest, InKioskUseKeysOnTheTextScreenGoToTheTerminalAsTheyAre)
+{
+    write_waiting_entry("read line\necho \"got $line\" | od -An -c | tr -s ' '\n");
+    RunResult r = run_on_text_screen(click_entry(0) + "type a\nkey esc\nkey up\nkey enter\nsnap s.txt\nkey enter\n" +
+                                         "snap menu.txt\n",
+                                     {.env = {{"MENU_KIOSK", "1"}}});
+    EXPECT_EQ(r.status, 3) << "the menu is back, and only the script's end ends it: " << r.err;
+    TextScreenSnapshot shown = text_screen("s.txt");
+    EXPECT_EQ(shown.row(0), "a^[^[[A") << "the terminal's echo\n" << shown.text();
+    EXPECT_EQ(shown.row(1), " g o t a 033 033 [ A \\n");
+    EXPECT_EQ(shown.row(2), " Enter to continue:");
+    EXPECT_EQ(snapshot("menu.txt").height(), 480);
+}
+
 TEST_F(TextScreenTest, KeysAtThePromptAreEchoedAndEditedAndTheRestOfTheLineWaitsForTheNextPrompt)
 {
     write_waiting_entry("true\n");
