@@ -304,6 +304,7 @@ TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
 // not read there.
 TEST_F(Window, CloseShowsTheTextScreenWhoseKeysGoToTheTerminal)
 {
+    runtime().settings.console = ConsoleKind::window;
     runtime().picture.text = std::make_unique<gfx::Screen>(gfx::Size{640, 400});
     gfx::Screen& text = *runtime().picture.text;
     text.fill({0, 0, 7, 15}, 7);

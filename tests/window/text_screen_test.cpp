@@ -3,7 +3,8 @@
 // is its only screen: a waiting entry's output and the prompt shown there,
 // keys typed into the window going to the terminal (Enter, Ctrl-C, in kiosk
 // use too), the window switched to full screen while the prompt waits,
-// closing the window during a command, and a command's own window over it.
+// closing the window during a command or at the prompt, an overlay
+// command, and a command's own window over it.
 #include <signal.h>
 #include <sys/types.h>
 
@@ -80,12 +81,12 @@ bool runs(pid_t pid)
 
 class TextScreenWindowTest : public window_test::MenuWindowTest {
 protected:
-    // A menu whose entry 0 waits for a shell script of this text, run in
-    // dir_; its cell's centre is (118, 147).
-    std::string waiting_entry(const std::string& script) const
+    // A menu whose entry 0 runs a shell script of this text in dir_, waiting
+    // for it ("y") or in its place ("n"); its cell's centre is (118, 147).
+    std::string entry_menu(const std::string& script, const std::string& wait = "y") const
     {
         test_support::write_file(dir_ / "cmd.sh", script + "\n");
-        std::string menu = "7 1 15\r\ny n Cmd," + dir_.path().string() + ",sh cmd.sh,\r\n";
+        std::string menu = "7 1 15\r\n" + wait + " n Cmd," + dir_.path().string() + ",sh cmd.sh,\r\n";
         for (int i = 1; i < 29; ++i)
             menu += "n n ,,,\r\n";
         return menu + "n n DOS,Menu,,\r\n";
@@ -117,12 +118,13 @@ protected:
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << "the window shows instead:\n" << seen;
     }
-    // Starts the menu (with these settings, as start_menu takes them) on a
-    // waiting entry of this script and chooses it; the window, or 0.
+    // Starts the menu (with these settings, as start_menu takes them) on an
+    // entry of this script and chooses it; the window, or 0.
     unsigned long choose_entry(const std::string& script,
-                               const std::vector<std::pair<std::string, std::optional<std::string>>>& more = {})
+                               const std::vector<std::pair<std::string, std::optional<std::string>>>& more = {},
+                               const std::string& wait = "y")
     {
-        const unsigned long window = start_menu(waiting_entry(script), more);
+        const unsigned long window = start_menu(entry_menu(script, wait), more);
         if (window == 0 || !click(window, 118, 147)) {
             ADD_FAILURE() << "no visible window titled menu, or no click on it";
             return 0;
@@ -260,6 +262,17 @@ TEST_F(TextScreenWindowTest, AltEnterWhileThePromptWaitsShowsTheTextScreenFullSc
     EXPECT_TRUE(shows(window, rows));
     ASSERT_TRUE(type_keys(window, {"Return"}));
     EXPECT_TRUE(menu_back(window)) << trace();
+}
+
+// A non-waiting entry keeps the window, which shows the command's terminal
+// until it ends; the program then ends with its status.
+TEST_F(TextScreenWindowTest, AnOverlayCommandShowsInTheWindowAndItsStatusIsTheProgramsStatus)
+{
+    const unsigned long window = choose_entry("echo bye; read line; exit 7", {}, "n");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(shows(window, {"bye"}));
+    ASSERT_TRUE(type_keys(window, {"Return"}));
+    EXPECT_EQ(wait_for_menu(10s), 7) << trace();
 }
 
 TEST_F(TextScreenWindowTest, ACommandsOwnWindowOpensOverTheTextScreen)
