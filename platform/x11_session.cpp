@@ -100,6 +100,8 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
     return mapped();
 }
 
+void ignore_request_errors() { XSetErrorHandler(ignore_error); }
+
 int connection_descriptor(SDL_Window* window)
 {
     Display* d = x_window_of(window).display;
