@@ -82,7 +82,9 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
 {
     using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
-    const auto [d, w] = x_window_of(window);
+    const XWindow x = x_window_of(window);
+    Display* const d = x.display;
+    const Window w = x.window;
     if (d == nullptr)
         return true;
     const auto mapped = [&] {
