@@ -4,7 +4,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <string>
 #include <thread>
+
+#include "platform/ending.h"
 
 namespace platform::x11 {
 namespace {
@@ -48,6 +51,20 @@ void (*lost_handler)(const std::string&) = nullptr;
 bool lost_once = false;
 
 int quiet_io_error(Display*) { return 0; }
+
+// Xlib's own handler would end the program with status 1 at the first
+// protocol error. A request that names a window gone meanwhile (a full-screen
+// switch still on its way as the window closes) is harmless; any other error
+// is reported, and the program goes on.
+int report_protocol_error(Display* d, XErrorEvent* e)
+{
+    if (e->error_code == BadWindow)
+        return 0;
+    char text[160] = "";
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    report(std::string("X error of request ") + std::to_string(e->request_code) + ": " + text);
+    return 0;
+}
 
 void connection_ended(Display* d, void*)
 {
@@ -111,6 +128,7 @@ void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& disp
     lost_once = false;
     // The handler Xlib calls first only reports; the exit handler would end
     // the program, and instead hands the loss to the display.
+    XSetErrorHandler(report_protocol_error);
     XSetIOErrorHandler(quiet_io_error);
     XSetIOErrorExitHandler(d, connection_ended, nullptr);
 }

@@ -25,7 +25,8 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit);
 // From now on, the end of the window's X connection (its server killed, or
 // the session ended) calls `lost` with the display's name, once, instead of
 // ending the program; afterwards the connection answers nothing and blocks
-// nothing. Nothing off X11.
+// nothing. A protocol error no longer ends the program either: one about a
+// window that is gone is ignored, any other reported. Nothing off X11.
 void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display));
 
 }  // namespace platform::x11
