@@ -119,6 +119,8 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
     return mapped();
 }
 
+void report_protocol_errors() { XSetErrorHandler(report_protocol_error); }
+
 void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display))
 {
     Display* d = x_window_of(window).display;
@@ -128,7 +130,6 @@ void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& disp
     lost_once = false;
     // The handler Xlib calls first only reports; the exit handler would end
     // the program, and instead hands the loss to the display.
-    XSetErrorHandler(report_protocol_error);
     XSetIOErrorHandler(quiet_io_error);
     XSetIOErrorExitHandler(d, connection_ended, nullptr);
 }

@@ -22,11 +22,16 @@ bool window_manager_running(SDL_Window* window);
 // off X11, where nothing is done.
 bool map_window(SDL_Window* window, std::chrono::milliseconds limit);
 
+// From now on, an X protocol error no longer ends the program with status
+// 1, as Xlib's own handler does: one about a window that is gone is ignored,
+// any other reported. Made before SDL opens its connection, as SDL puts the
+// handler it found back when it closes the connection.
+void report_protocol_errors();
+
 // From now on, the end of the window's X connection (its server killed, or
 // the session ended) calls `lost` with the display's name, once, instead of
 // ending the program; afterwards the connection answers nothing and blocks
-// nothing. A protocol error no longer ends the program either: one about a
-// window that is gone is ignored, any other reported. Nothing off X11.
+// nothing. Nothing off X11.
 void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display));
 
 }  // namespace platform::x11
