@@ -40,15 +40,19 @@ void Screen::fill(Rect r, int colour)
     const Rect c = r.intersected(bounds());
     if (c.empty())
         return;
-    if (c.width() == 1) {
+    const std::uint8_t value = planes(colour);
+    // A byte stored through a pointer may alias the vector itself: the loops
+    // keep the row pointer and the sizes in locals.
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    const std::size_t span = static_cast<std::size_t>(c.width());
+    std::uint8_t* row = pixels_.data() + offset(size_, {c.left, c.top});
+    if (span == 1) {
         // A column (a side of a box, a grid line): one store a row, no call.
-        for (int y = c.top; y <= c.bottom; ++y)
-            pixels_[offset(size_, {c.left, y})] = planes(colour);
+        for (int y = c.top; y <= c.bottom; ++y, row += width)
+            *row = value;
     } else {
-        for (int y = c.top; y <= c.bottom; ++y) {
-            auto row = pixels_.begin() + y * size_.width;
-            std::fill(row + c.left, row + c.right + 1, planes(colour));
-        }
+        for (int y = c.top; y <= c.bottom; ++y, row += width)
+            std::fill_n(row, span, value);
     }
     ++generation_;
 }

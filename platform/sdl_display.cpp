@@ -280,7 +280,7 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     prefer_visible_video_drivers();
-    x11::ignore_request_errors();
+    x11::report_protocol_errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return cannot_open(SDL_GetError());
 

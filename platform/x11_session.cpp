@@ -4,7 +4,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <string>
 #include <thread>
+
+#include "platform/ending.h"
 
 namespace platform::x11 {
 namespace {
@@ -49,6 +52,20 @@ bool lost_once = false;
 
 int quiet_io_error(Display*) { return 0; }
 
+// Xlib's own handler would end the program with status 1 at the first
+// protocol error. A request that names a window gone meanwhile (a full-screen
+// switch still on its way as the window closes) is harmless; any other error
+// is reported, and the program goes on.
+int report_protocol_error(Display* d, XErrorEvent* e)
+{
+    if (e->error_code == BadWindow)
+        return 0;
+    char text[160] = "";
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    report(std::string("X error of request ") + std::to_string(e->request_code) + ": " + text);
+    return 0;
+}
+
 void connection_ended(Display* d, void*)
 {
     if (lost_once || lost_handler == nullptr)
@@ -82,7 +99,9 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
 {
     using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
-    const auto [d, w] = x_window_of(window);
+    const XWindow x = x_window_of(window);
+    Display* const d = x.display;
+    const Window w = x.window;
     if (d == nullptr)
         return true;
     const auto mapped = [&] {
@@ -100,7 +119,7 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
     return mapped();
 }
 
-void ignore_request_errors() { XSetErrorHandler(ignore_error); }
+void report_protocol_errors() { XSetErrorHandler(report_protocol_error); }
 
 int connection_descriptor(SDL_Window* window)
 {

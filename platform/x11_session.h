@@ -26,12 +26,11 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit);
 // for a wait on other descriptors too; -1 off X11.
 int connection_descriptor(SDL_Window* window);
 
-// From now on, the errors of X requests are ignored instead of ending the
-// program: called before SDL opens its connections, whose error handler
-// passes them on to this one, also once SDL closes them. A request that
-// names a window that has just gone is such an error (SDL's wake-up
-// message, sent on a connection of its own, as the window goes at exit).
-void ignore_request_errors();
+// From now on, an X protocol error no longer ends the program with status
+// 1, as Xlib's own handler does: one about a window that is gone is ignored,
+// any other reported. Made before SDL opens its connection, as SDL puts the
+// handler it found back when it closes the connection.
+void report_protocol_errors();
 
 // From now on, the end of the window's X connection (its server killed, or
 // the session ended) calls `lost` with the display's name, once, instead of
