@@ -39,27 +39,38 @@ TextScreen::~TextScreen()
     picture_.text.reset();
 }
 
-void TextScreen::show(std::string_view bytes) { terminal_.write(bytes); }
+TextTerminal& TextScreen::made() const
+{
+    if (!terminal_)
+        terminal_ = std::make_unique<TextTerminal>();
+    return *terminal_;
+}
+
+void TextScreen::show(std::string_view bytes) { made().write(bytes); }
 
 void TextScreen::update_picture()
 {
     // Made when first shown: a run that never leaves graphics needs none.
     if (!picture_.text)
         picture_.text = std::make_unique<gfx::Screen>(text_screen);
-    else if (terminal_.generation() == drawn_)
+    else if (made().generation() == drawn_)
         return;
-    draw_text_screen(terminal_, *picture_.text);
-    drawn_ = terminal_.generation();
+    draw_text_screen(made(), *picture_.text);
+    drawn_ = made().generation();
 }
 
-void TextScreen::clear() { terminal_.clear(); }
+void TextScreen::clear()
+{
+    if (terminal_)
+        terminal_->clear();
+}
 
 std::string TextScreen::take_typed(std::vector<TerminalKey>& keys)
 {
     for (const TerminalKey& key : keys)
-        terminal_.press(key);
+        made().press(key);
     keys.clear();
-    return terminal_.take_output();
+    return made().take_output();
 }
 
 ssize_t TextScreen::write_output(void* self, const char* bytes, std::size_t size)

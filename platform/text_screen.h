@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +22,16 @@ namespace platform {
 
 class TextScreen {
 public:
-    // An empty terminal, with stdin, stdout and stderr on it until it goes;
-    // its picture (picture.text) is made when first brought up to date. One
-    // at a time.
+    // An empty terminal, with stdin, stdout and stderr on it until it goes.
+    // The terminal is made when first used and its picture (picture.text)
+    // when first brought up to date: a run that never leaves graphics and
+    // writes nothing spends no memory on them. One at a time.
     explicit TextScreen(Picture& picture);
     ~TextScreen();
     TextScreen(const TextScreen&) = delete;
     TextScreen& operator=(const TextScreen&) = delete;
 
-    const TextTerminal& terminal() const { return terminal_; }
+    const TextTerminal& terminal() const { return made(); }
 
     // What a program writes to the terminal.
     void show(std::string_view bytes);
@@ -51,9 +53,10 @@ private:
     static ssize_t read_input(void* self, char* to, std::size_t size);
     void write(std::string_view bytes, std::FILE* copy);
     std::size_t read_typed(char* to, std::size_t size);
+    TextTerminal& made() const;
 
     Picture& picture_;
-    TextTerminal terminal_;
+    mutable std::unique_ptr<TextTerminal> terminal_;
     std::uint64_t drawn_ = 0;  // the terminal's generation that the picture shows
     CanonicalInput typed_;
     // The standard streams: the ones the program was given, and ours in their place.
