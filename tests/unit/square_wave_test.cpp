@@ -15,16 +15,25 @@
 namespace platform {
 namespace {
 
-// The samples written while the wave played for a while, then fell silent.
+// The samples written while the wave played (until the driver had written
+// at least 2000 of them, however loaded the machine), then fell silent.
 std::vector<Sint16> recorded(const std::string& file, int hz)
 {
+    using namespace std::chrono_literals;
     {
         test_support::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         test_support::ScopedEnv output("SDL_DISKAUDIOFILE", file);
         test_support::ScopedEnv delay("SDL_DISKAUDIODELAY", "1");
         SquareWave wave;
         wave.play(hz);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto written = [&] {
+            std::error_code none_yet;
+            const auto size = std::filesystem::file_size(file, none_yet);
+            return none_yet ? 0 : size;
+        };
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (written() < 2000 * sizeof(Sint16) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(10ms);
         wave.play(0);
     }
     std::string bytes = test_support::read_file(file);
