@@ -10,6 +10,7 @@
 
 #include "platform/child_status.h"
 #include "platform/command_signals.h"
+#include "platform/descriptor.h"
 
 extern char** environ;
 
@@ -20,18 +21,11 @@ namespace {
 // The controlling terminal, when the process has one.
 class ControllingTerminal {
 public:
-    ControllingTerminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
-    ~ControllingTerminal()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ControllingTerminal(const ControllingTerminal&) = delete;
-    ControllingTerminal& operator=(const ControllingTerminal&) = delete;
+    ControllingTerminal() : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
 
-    int fd() const { return fd_; }
+    int fd() const { return tty_.get(); }
     // Whether this process's group is in its foreground.
-    bool ours() const { return fd_ >= 0 && ::tcgetpgrp(fd_) == ::getpgrp(); }
+    bool ours() const { return fd() >= 0 && ::tcgetpgrp(fd()) == ::getpgrp(); }
     // Puts the group in the foreground. SIGTTOU is blocked meanwhile, as a
     // group in the background that does this would otherwise be stopped.
     void hand_to(pid_t group) const
@@ -40,12 +34,12 @@ public:
         sigemptyset(&ttou);
         sigaddset(&ttou, SIGTTOU);
         ::sigprocmask(SIG_BLOCK, &ttou, &mask);
-        ::tcsetpgrp(fd_, group);
+        ::tcsetpgrp(fd(), group);
         ::sigprocmask(SIG_SETMASK, &mask, nullptr);
     }
 
 private:
-    int fd_;
+    Descriptor tty_;
 };
 
 // How the command's process is set up before the command starts: the

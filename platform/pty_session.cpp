@@ -19,37 +19,13 @@
 
 #include "platform/child_status.h"
 #include "platform/constants.h"
+#include "platform/descriptor.h"
 #include "platform/exec_vector.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-// A descriptor closed when it goes, unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // This process's environment for the terminal: TERM its type, and no
 // LINES or COLUMNS, which would override the terminal's own size.
