@@ -1,5 +1,6 @@
 #include "platform/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,13 +8,14 @@
 #include <string_view>
 
 #include "platform/ending.h"
+#include "platform/settings_table.h"
 
 namespace platform {
 
 namespace {
 
 // The installed command's name and the version come from the build.
-constexpr char help_text[] =
+constexpr char help_start[] =
     "Usage: " MENU_COMMAND " [--help | --version]\n"
     "A full-screen, mouse-driven program launcher: 30 entries in a grid of 6 x 5\n"
     "cells under a title bar, on a 16-colour 640 x 480 screen. Click an entry to\n"
@@ -34,48 +36,60 @@ constexpr char help_text[] =
     "The menu is kept in the file $MENU followed by menu.dat (a directory in MENU\n"
     "needs its trailing /). When MENU is unset, " MENU_COMMAND " sets it to\n"
     "${XDG_CONFIG_HOME:-~/.config}/" MENU_COMMAND "/, made on first use with a copy of the\n"
-    "example menu.\n"
-    "\n"
-    "Settings (environment variables):\n"
-    "  MENU            where menu.dat is: $MENU followed by menu.dat\n"
-    "  MENU_DISPLAY    window (default), fullscreen (the default in kiosk use) or\n"
-    "                  headless\n"
-    "  MENU_SCRIPT     the input script of a headless run\n"
-    "  MENU_TRACE      a file that gets one line for each event, appended\n"
-    "  MENU_ADAPTER    vga (640 x 480, default), ega (640 x 350), or any other name\n"
-    "                  for an adapter without a driver\n"
-    "  MENU_MOUSE      1 (default), or 0 for no mouse driver\n"
-    "  MENU_SHELL      the command interpreter (default /bin/sh)\n"
-    "  MENU_DRIVE_A ... MENU_DRIVE_Z\n"
-    "                  the directory that is the root of that drive (C: is /)\n"
-    "  MENU_POLL_RATE  input polls a second, 0 unpaced (default 21700 in a window,\n"
-    "                  0 headless)\n"
-    "  MENU_SCALE      the window's size in whole multiples of the screen\n"
-    "                  (default the largest that fits)\n"
-    "  MENU_FAR_HEAP   bytes that the cell image buffer may take (default unlimited)\n"
-    "  MENU_KIOSK      1 for kiosk use: Esc, the exit cell, closing the window,\n"
-    "                  Insert and F2 do nothing, menu.dat is only read, a click\n"
-    "                  wakes the blank screen, and the arrow keys and Enter (or a\n"
-    "                  game controller) choose; 0 (default) for none of this\n"
-    "  MENU_CONSOLE    where commands and the wait prompt show: terminal (the streams\n"
-    "                  the launcher was given; the default when standard input and\n"
-    "                  output are both terminals, and headless) or window (a text\n"
-    "                  screen of the display's own, in the window while the menu\n"
-    "                  is not; the default otherwise)\n"
-    "\n"
-    "Exit status:\n"
-    "   0  --help or --version\n"
-    "  69  Esc, the exit cell; graphics, the cell image buffer, the mouse or the\n"
-    "      command interpreter could not start\n"
-    "   1  Ctrl-C in a text field of the editors\n"
-    "  74  the data file could not be written\n"
-    "   2  a setting has a value not of its form, or MENU_TRACE cannot be opened\n"
-    "   3  headless: the input script ran out\n"
-    " 143  SIGTERM ended the launcher (a waiting entry's command gets it first)\n"
-    " 129  SIGHUP, the same\n"
-    "  and the command's own status when a non-waiting entry's command ends.\n"
-    "\n"
-    "Full documentation: man " MENU_COMMAND "\n";
+    "example menu.\n";
+
+constexpr char help_end[] = "Full documentation: man " MENU_COMMAND "\n";
+
+constexpr std::size_t line_width = 79;
+
+// An item of a list: its tag in the first column, then the text from
+// column `text_column` on, wrapped at word ends. A tag too wide for the
+// first column has a line of its own.
+void append_item(std::string& out, std::string_view tag, std::string_view text, std::size_t text_column)
+{
+    std::string line = std::string(2, ' ') + std::string(tag);
+    if (line.size() + 1 > text_column) {
+        out += line + "\n";
+        line.clear();
+    }
+    line.resize(text_column, ' ');
+    bool first_word = true;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find(' ', at), text.size());
+        std::string_view word = text.substr(at, end - at);
+        if (!first_word && line.size() + 1 + word.size() > line_width) {
+            out += line + "\n";
+            line = std::string(text_column, ' ');
+            first_word = true;
+        }
+        line += (first_word ? "" : " ") + std::string(word);
+        first_word = false;
+        at = end + 1;
+    }
+    out += line + "\n";
+}
+
+std::string help_text()
+{
+    constexpr std::size_t setting_column = 18;
+    constexpr std::size_t status_column = 7;
+    std::string out = help_start;
+    out += "\nSettings (environment variables):\n";
+    for (const SettingRow& row : settings_table) {
+        append_item(out, row.name, row.help, setting_column);
+        append_item(out, "", "values: " + std::string(row.values), setting_column);
+        append_item(out, "", "default: " + std::string(row.default_value), setting_column);
+    }
+    out += "\nExit status:\n";
+    for (const StatusRow& row : exit_status_table) {
+        std::string number = std::to_string(row.status);
+        append_item(out, std::string(3 - std::min<std::size_t>(number.size(), 3), ' ') + number, row.when,
+                    status_column);
+    }
+    out += "  A non-waiting entry's command that ends gives the launcher its own status.\n\n";
+    out += help_end;
+    return out;
+}
 
 constexpr char version_text[] = MENU_COMMAND " " MENU_VERSION "\n";
 
@@ -96,7 +110,7 @@ void answer_help_or_version(int argc, char** argv)
         if (arg == "--")
             return;
         if (arg == "--help")
-            print_and_end(help_text);
+            print_and_end(help_text());
         if (arg == "--version")
             print_and_end(version_text);
     }

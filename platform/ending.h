@@ -2,6 +2,7 @@
 // one style of message, "menu: ..." on standard error.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,31 @@ enum class ExitStatus : int {
     script_exhausted = 3,  // headless: the program asks for input the script does not have
     ended = 69,            // Esc, the exit cell, the window's close button, a failed start
     io_error = 74,         // the data file not read or written; the answer to --help not written
+};
+
+// Every status the program ends with and when, as users see it, one row
+// each: --help is made from this table, and the README's and the manual
+// page's lists are held to it by a test. A non-waiting entry's command
+// ending gives its own status besides these.
+struct StatusRow {
+    int status;
+    std::string_view when;
+};
+
+inline constexpr StatusRow exit_status_table[] = {
+    {static_cast<int>(ExitStatus::answered), "--help or --version"},
+    {static_cast<int>(ExitStatus::interrupted), "Ctrl-C in a text field of the editors; nothing is saved"},
+    {static_cast<int>(ExitStatus::bad_setting),
+     "a setting has a value not of its form, MENU_TRACE cannot be opened for appending, or MENU_SCRIPT "
+     "cannot be read or holds a step not of its form"},
+    {static_cast<int>(ExitStatus::script_exhausted), "headless: the input script ran out while the program asked for input"},
+    {static_cast<int>(ExitStatus::ended),
+     "Esc, the exit cell or the window's close button (none of them in kiosk use); the X server went away; "
+     "graphics, the cell image buffer, the mouse or the command interpreter could not start"},
+    {static_cast<int>(ExitStatus::io_error),
+     "the data file is there but could not be read, or could not be written; it is kept as it was"},
+    {128 + SIGTERM, "SIGTERM ended the program (a waiting entry's command gets it first)"},
+    {128 + SIGHUP, "SIGHUP ended the program, the same way"},
 };
 
 // How a display asks for the end of the program: it never ends it itself
