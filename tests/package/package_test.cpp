@@ -107,10 +107,14 @@ TEST_F(PackageTest, ControlFieldsNameThePackageAndTheLibrariesItNeeds)
         words >> name;
         depends.insert(name);
     }
-    for (const char* library : {"libc6", "libsdl2-2.0-0", "libpng16-16", "libstdc++6"})
+    for (const char* library : {"libc6", "libsdl2-2.0-0", "libpng16-16", "libstdc++6", "libvterm0", "libx11-6"})
         EXPECT_TRUE(depends.contains(library)) << library << " missing from " << field("Depends");
-    for (const std::string& name : depends)
+    // The packaging page lists what the package needs.
+    std::string page = read_file(fs::path(MENU_SOURCE_DIR) / "docs/packaging.md");
+    for (const std::string& name : depends) {
         EXPECT_FALSE(name.ends_with("-dev")) << name;
+        EXPECT_NE(page.find("`" + name + "`"), std::string::npos) << name << " is not named in docs/packaging.md";
+    }
 }
 
 // Every level but information (hardening hints) is a finding to fix.
