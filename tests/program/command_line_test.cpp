@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,16 @@ TEST_F(AnswerTest, AFullStandardOutputIsReportedWithStatus74)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 74);
     EXPECT_EQ(read_file(io() / "err"), "menu: write error: No space left on device\n");
+}
+
+// The help's lists are wrapped to fit a terminal of 80 columns.
+TEST_F(AnswerTest, TheHelpFitsIn80Columns)
+{
+    RunResult r = run("", {.args = {"--help"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79U) << line;
 }
 
 }  // namespace
