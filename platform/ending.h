@@ -39,7 +39,8 @@ inline constexpr StatusRow exit_status_table[] = {
      "Esc, the exit cell or the window's close button (none of them in kiosk use); the X server went away; "
      "graphics, the cell image buffer, the mouse or the command interpreter could not start"},
     {static_cast<int>(ExitStatus::io_error),
-     "the data file is there but could not be read, or could not be written; it is kept as it was"},
+     "the data file is there but could not be read, or could not be written (it is kept as it was); "
+     "or the answer to --help or --version could not be written"},
     {128 + SIGTERM, "SIGTERM ended the program (a waiting entry's command gets it first)"},
     {128 + SIGHUP, "SIGHUP ended the program, the same way"},
 };
