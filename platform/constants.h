@@ -19,6 +19,10 @@ inline constexpr gfx::Size text_cells{80, 25};
 inline constexpr gfx::Size text_screen{text_cells.width * gfx::fonts::text::width,
                                        text_cells.height * gfx::fonts::text::height};
 inline constexpr const char* text_terminal_type = "xterm";
+// Lines that scroll off the text screen's top and can be scrolled back to,
+// and how many one step of the mouse wheel scrolls.
+inline constexpr int text_scrollback_lines = 1000;
+inline constexpr int text_wheel_lines = 3;
 
 // Drives A to Z, numbered from 0; C is current at start.
 inline constexpr int drive_count = 26;

@@ -43,7 +43,8 @@ int chdir(const char* path);
 int rand();
 
 // Text streams as in DOS: "rt+" and "wt+", on regular files only ("rt+"
-// opens for reading only in kiosk use, so a read-only file is fine). Reading
+// opens a file that cannot be written for reading only, and outside kiosk
+// use the menu's edits are then refused). Reading
 // gives CR LF and a CR alone as "\n", skips a byte-order mark at the start
 // and ends at Ctrl-Z; a read that failed makes fclose fail. Writing gives
 // "\n" as CR LF, and the whole text reaches the file at fclose, which fails,

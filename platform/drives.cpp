@@ -5,6 +5,7 @@
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -104,6 +105,8 @@ DriveTable::DriveTable(const DriveRoots& given)
         directories[drive_c] = here;
 }
 
+std::optional<FailedChange> take_failed_change() { return std::exchange(drives().failed_change, std::nullopt); }
+
 int current_drive() { return drives().current; }
 
 std::string drive_directory(int drive)
@@ -155,6 +158,9 @@ int chdir(const char* path)
         if (result == 0)
             t.directories[d] = directory;
     }
+    t.failed_change.reset();
+    if (result != 0)
+        t.failed_change = FailedChange{path, errno};
     trace("chdir " + quoted(path) + (result == 0 ? " ok" : " failed"));
     return result;
 }

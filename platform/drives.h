@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,17 @@
 
 namespace platform {
 
+// A directory that chdir could not make current: as the program named it, and why.
+struct FailedChange {
+    std::string path;
+    int error = 0;
+};
+
 struct DriveTable {
     std::array<std::string, drive_count> roots;        // absolute; "" for no drive
     std::array<std::string, drive_count> directories;  // each drive's current directory
     int current = drive_c;
+    std::optional<FailedChange> failed_change;         // the last chdir's, while it failed
 
     // No drives at all.
     DriveTable() = default;
@@ -31,6 +39,10 @@ struct DriveTable {
 // relative to the process's current directory. A drive letter that is no
 // drive gives "", which every host call rejects with ENOENT.
 std::string host_path(std::string_view path);
+
+// The failure of the last chdir, taken: a command meant to run in that
+// directory is not started anywhere else (spawnl).
+std::optional<FailedChange> take_failed_change();
 
 // The current drive, 0 for A.
 int current_drive();

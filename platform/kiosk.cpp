@@ -89,6 +89,19 @@ void error_tone()
     nosound();
 }
 
+// Insert and F2 at the head of the queue, which edit the menu: taken off
+// with the error tone.
+bool refuse_edit_key(KeyQueue& keys)
+{
+    if (keys.codes.size() < 2 || keys.codes[0] != 0 ||
+        (keys.codes[1] != dos_key::insert && keys.codes[1] != dos_key::function_key(2)))
+        return false;
+    keys.pop();
+    keys.pop();
+    error_tone();
+    return true;
+}
+
 // A click under way ends with the reading after the one that saw its press:
 // the release is seen where the press was, and nothing moves the pointer
 // in between.
@@ -119,16 +132,14 @@ void route_keys(KioskRouting& kiosk)
             }
             keys.pop();
         } else if (code == 0 && keys.codes.size() >= 2) {
-            int scan = keys.codes[1];
-            auto step = step_of(scan);
-            if (!step && scan != dos_key::insert && scan != dos_key::function_key(2))
+            if (refuse_edit_key(keys))
+                continue;
+            auto step = step_of(keys.codes[1]);
+            if (!step)
                 return;
             keys.pop();
             keys.pop();
-            if (step)
-                move_pointer(*step);
-            else
-                error_tone();
+            move_pointer(*step);
         } else {
             return;
         }
@@ -167,6 +178,16 @@ void route_kiosk_input(InputRequest request)
         go_on_clicking(kiosk, request);
     else
         route_keys(kiosk);
+}
+
+void route_read_only_menu_input(InputRequest request)
+{
+    KioskRouting& kiosk = runtime().kiosk;
+    kiosk.polls.count(request);
+    if (!runtime().picture.screen || request == InputRequest::mouse_other || kiosk.polls.keys_only())
+        return;
+    while (refuse_edit_key(runtime().input.keys)) {
+    }
 }
 
 bool kiosk_holds_keys()

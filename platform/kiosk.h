@@ -19,14 +19,21 @@
 namespace platform {
 
 struct KioskRouting {
-    PollCounter polls;       // which requests are the menu's polls
-    bool clicking = false;   // Enter's click is under way: its key stays at the
-                             // head of the queue until a reading has seen the
-                             // press and the next one sees the release
+    PollCounter polls;            // which requests are the menu's polls
+    bool menu_read_only = false;  // outside kiosk use: the data file was last
+                                  // opened for reading only, as it cannot be written
+    bool clicking = false;        // Enter's click is under way: its key stays at the
+                                  // head of the queue until a reading has seen the
+                                  // press and the next one sees the release
 };
 
 // Every input request in kiosk use, after the display has served it.
 void route_kiosk_input(InputRequest request);
+
+// Every input request outside kiosk use while the data file cannot be
+// written: Insert and F2 in the menu's polls sound the error tone and are
+// dropped, as in kiosk use, so that no edit is lost to a save that fails.
+void route_read_only_menu_input(InputRequest request);
 
 // Whether the keys waiting are held back for the pointer (a click under
 // way), so that the program sees none yet.

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +20,10 @@
 namespace platform {
 
 namespace {
+
+// The status of a command not started for its directory, as a shell's
+// failed cd gives.
+constexpr int refused_start_status = 1;
 
 // The program and argument vector that a spawnl request starts on the host.
 struct Command {
@@ -80,6 +85,18 @@ int failed()
 {
     trace("spawn failed " + quoted(std::strerror(errno)));
     return -1;
+}
+
+// A command meant for a directory that could not be made current is not
+// started in whichever directory is current (where an rm or mv would touch
+// the wrong files): the user is told on the text screen or the terminal,
+// and the caller goes on as after a command that failed, in either mode,
+// since nothing took the process over.
+int refuse_elsewhere(const FailedChange& change)
+{
+    std::fprintf(stderr, "menu: cannot change to the directory \"%s\": %s\n", change.path.c_str(),
+                 std::strerror(change.error));
+    return refused_start_status;
 }
 
 // On the text screen, or as a foreground job on the terminal the program was given.
@@ -148,6 +165,8 @@ int spawnl(int mode, const char* path, const char* arg0, ...)
 
     Command c = host_command(path, std::move(arguments));
     std::fflush(nullptr);
+    if (auto failed_change = take_failed_change())
+        return refuse_elsewhere(*failed_change);
     if (mode == P_WAIT) {
         trace_start("wait", c);
         return spawn_and_wait(c);

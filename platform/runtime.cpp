@@ -32,6 +32,8 @@ void take_input(InputRequest request)
     end_if_requested();
     if (r.settings.kiosk)
         route_kiosk_input(request);
+    else if (r.kiosk.menu_read_only)
+        route_read_only_menu_input(request);
 }
 
 void end_if_requested()

@@ -158,6 +158,7 @@ private:
     bool text_input(const SDL_TextInputEvent& e);
     bool mouse_motion(const SDL_MouseMotionEvent& e);
     bool mouse_button(const SDL_MouseButtonEvent& e);
+    bool mouse_wheel(const SDL_MouseWheelEvent& e);
     bool finger(const SDL_TouchFingerEvent& e);
     bool wait_events(Clock::time_point until, bool until_input);
     void serve_text(const PtySession* command);
@@ -607,6 +608,7 @@ bool SdlDisplay::handle(const SDL_Event& e)
     case SDL_MOUSEMOTION: return mouse_motion(e.motion);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return mouse_button(e.button);
+    case SDL_MOUSEWHEEL: return mouse_wheel(e.wheel);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return finger(e.tfinger);
@@ -697,6 +699,17 @@ bool SdlDisplay::mouse_button(const SDL_MouseButtonEvent& e)
     else
         pointer.release(bit);
     return true;
+}
+
+// The wheel scrolls the text screen's lines; the menu has no use for it.
+bool SdlDisplay::mouse_wheel(const SDL_MouseWheelEvent& e)
+{
+    if (e.which == SDL_TOUCH_MOUSEID || !on_text_screen())
+        return false;
+    auto keys = terminal_keys_of_wheel(e.y);
+    std::vector<TerminalKey>& typed = runtime().input.terminal_keys;
+    typed.insert(typed.end(), keys.begin(), keys.end());
+    return !keys.empty();
 }
 
 // A touch is the left button at the finger's place.

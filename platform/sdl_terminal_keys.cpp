@@ -43,4 +43,10 @@ std::optional<TerminalKey> terminal_key_of(SDL_Keycode sym, SDL_Scancode scan, U
     return key;
 }
 
+std::vector<TerminalKey> terminal_keys_of_wheel(Sint32 y)
+{
+    const auto key = TerminalKey::named(y > 0 ? TerminalKeyName::wheel_up : TerminalKeyName::wheel_down);
+    return std::vector<TerminalKey>(static_cast<std::size_t>(y < 0 ? -static_cast<Sint64>(y) : y), key);
+}
+
 }  // namespace platform

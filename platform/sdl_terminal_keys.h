@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/terminal_keys.h"
 
@@ -17,5 +18,10 @@ namespace platform {
 // 3). Nothing for other keys: characters come from the text input, which
 // the terminal types (TextTerminal::type).
 std::optional<TerminalKey> terminal_key_of(SDL_Keycode sym, SDL_Scancode scan, Uint16 mod);
+
+// The wheel's steps (SDL_MouseWheelEvent's y, the system's setting for
+// natural scrolling already applied, as other programs take it): one key
+// a step, up for a positive y.
+std::vector<TerminalKey> terminal_keys_of_wheel(Sint32 y);
 
 }  // namespace platform

@@ -17,6 +17,7 @@ enum class TerminalKeyName : std::uint8_t {
     up, down, left, right,
     insert, del, home, end, page_up, page_down,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    wheel_up, wheel_down,  // the mouse wheel turned one step over the text screen
 };
 
 struct KeyModifiers {

@@ -15,6 +15,7 @@
 
 #include "platform/dos.h"
 #include "platform/drives.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -128,17 +129,32 @@ int close_read(void* cookie)
     return 0;
 }
 
-// In kiosk use the program never writes the file, so "rt+" opens it for
-// reading only, and a read-only file is read as any other.
-std::FILE* open_for_reading(const std::string& path)
+// Outside kiosk use, a menu that may be read but not written (no write
+// permission, another user's, a read-only mount) is shown all the same:
+// it is opened for reading only, and the menu's edits are refused, as in
+// kiosk use, where the program never writes the file. The user is told
+// once, when it becomes so.
+void note_read_only(const char* given, int error)
+{
+    platform::KioskRouting& routing = platform::runtime().kiosk;
+    if (!kiosk_use() && error != 0 && !routing.menu_read_only)
+        std::fprintf(stderr,
+                     "menu: %s cannot be written (%s): shown for reading only, "
+                     "Insert and F2 change nothing\n",
+                     given, std::strerror(error));
+    routing.menu_read_only = !kiosk_use() && error != 0;
+}
+
+std::FILE* open_for_reading(const std::string& path, const char* given)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return nullptr;
-    if (int error = refusal(path, st, !kiosk_use())) {
+    if (int error = refusal(path, st, false)) {
         errno = error;
         return nullptr;
     }
+    int unwritable = refusal(path, st, true);
     auto stream = std::make_unique<ReadStream>();
     stream->fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (stream->fd < 0)
@@ -161,6 +177,7 @@ std::FILE* open_for_reading(const std::string& path)
         return nullptr;
     }
     stream.release();
+    note_read_only(given, unwritable);
     return f;
 }
 
@@ -421,7 +438,7 @@ std::FILE* fopen(const char* path, const char* mode)
 {
     std::string_view m = mode;
     if (m == "rt+")
-        return open_for_reading(platform::host_path(path));
+        return open_for_reading(platform::host_path(path), path);
     if (m == "wt+")
         return open_for_writing(platform::host_path(path));
     errno = EINVAL;

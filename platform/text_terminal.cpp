@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <new>
@@ -62,6 +63,25 @@ std::uint8_t palette_number(const VTermScreen* screen, VTermColor colour, bool i
     return nearest_palette_colour(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
 }
 
+// A cell as the screen shows it, in palette colours.
+TextCell shown_cell(const VTermScreen* screen, const VTermScreenCell& c)
+{
+    TextCell shown;
+    // An erased cell holds no character; the right half of a wide one holds
+    // a number beyond Unicode.
+    const char32_t character = c.chars[0];
+    shown.character = character == 0 || character > 0x10FFFF ? U' ' : character;
+    shown.foreground = palette_number(screen, c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg), light_grey);
+    shown.background = palette_number(screen, c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg), black);
+    // Bold shows as the bright form of the colour, as on the PC's text screen.
+    if (c.attrs.bold && shown.foreground < 8)
+        shown.foreground += 8;
+    if (c.attrs.reverse)
+        std::swap(shown.foreground, shown.background);
+    shown.underline = c.attrs.underline != VTERM_UNDERLINE_OFF;
+    return shown;
+}
+
 VTermModifier vterm_modifiers(KeyModifiers m)
 {
     return static_cast<VTermModifier>((m.shift ? VTERM_MOD_SHIFT : 0) | (m.ctrl ? VTERM_MOD_CTRL : 0) |
@@ -86,7 +106,9 @@ VTermKey vterm_key(TerminalKeyName name)
     case end: return VTERM_KEY_END;
     case page_up: return VTERM_KEY_PAGEUP;
     case page_down: return VTERM_KEY_PAGEDOWN;
-    case character: return VTERM_KEY_NONE;
+    case character:
+    case wheel_up:
+    case wheel_down: return VTERM_KEY_NONE;
     default: break;
     }
     const int function = static_cast<int>(name) - static_cast<int>(f1) + 1;
@@ -108,7 +130,8 @@ TextTerminal::TextTerminal()
         },
         this);
 
-    // Every change to what is shown counts; scrolled-off lines are not kept.
+    // Every change to what is shown counts; lines scrolled off the main
+    // screen's top are kept.
     static const VTermScreenCallbacks callbacks = {
         .damage = [](VTermRect, void* self) { return ++static_cast<TextTerminal*>(self)->generation_, 1; },
         .moverect = nullptr,  // shown as damage instead
@@ -117,13 +140,25 @@ TextTerminal::TextTerminal()
             auto* terminal = static_cast<TextTerminal*>(self);
             if (prop == VTERM_PROP_CURSORVISIBLE)
                 terminal->cursor_visible_ = value->boolean != 0;
+            if (prop == VTERM_PROP_ALTSCREEN) {
+                terminal->alternate_screen_ = value->boolean != 0;
+                terminal->scrolled_back_ = 0;
+            }
             ++terminal->generation_;
             return 1;
         },
         .bell = nullptr,
         .resize = nullptr,
-        .sb_pushline = nullptr,
-        .sb_popline = nullptr,
+        .sb_pushline = [](int columns, const VTermScreenCell* cells, void* self) {
+            auto* terminal = static_cast<TextTerminal*>(self);
+            std::vector<TextCell> line;
+            line.reserve(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i)
+                line.push_back(shown_cell(terminal->emulator_->screen, cells[i]));
+            terminal->keep(std::move(line));
+            return 1;
+        },
+        .sb_popline = nullptr,  // the screen is never made taller
     };
     vterm_screen_set_callbacks(emulator_->screen, &callbacks, this);
     vterm_screen_enable_altscreen(emulator_->screen, 1);
@@ -139,31 +174,66 @@ void TextTerminal::write(std::string_view bytes)
 
 TextCell TextTerminal::cell(int row, int column) const
 {
-    VTermScreenCell c;
-    if (row < 0 || row >= text_cells.height || column < 0 || column >= text_cells.width ||
-        !vterm_screen_get_cell(emulator_->screen, VTermPos{row, column}, &c))
+    if (row < 0 || row >= text_cells.height || column < 0 || column >= text_cells.width)
         return TextCell{};
-    TextCell shown;
-    // An erased cell holds no character; the right half of a wide one holds
-    // a number beyond Unicode.
-    const char32_t character = c.chars[0];
-    shown.character = character == 0 || character > 0x10FFFF ? U' ' : character;
-    shown.foreground = palette_number(emulator_->screen, c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg), light_grey);
-    shown.background = palette_number(emulator_->screen, c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg), black);
-    // Bold shows as the bright form of the colour, as on the PC's text screen.
-    if (c.attrs.bold && shown.foreground < 8)
-        shown.foreground += 8;
-    if (c.attrs.reverse)
-        std::swap(shown.foreground, shown.background);
-    shown.underline = c.attrs.underline != VTERM_UNDERLINE_OFF;
-    return shown;
+    if (row < scrolled_back_) {
+        const auto& line = kept_[kept_.size() - static_cast<std::size_t>(scrolled_back_ - row)];
+        return static_cast<std::size_t>(column) < line.size() ? line[static_cast<std::size_t>(column)]
+                                                               : TextCell{};
+    }
+    VTermScreenCell c;
+    if (!vterm_screen_get_cell(emulator_->screen, VTermPos{row - scrolled_back_, column}, &c))
+        return TextCell{};
+    return shown_cell(emulator_->screen, c);
 }
 
 TextCursor TextTerminal::cursor() const
 {
     VTermPos at;
     vterm_state_get_cursorpos(vterm_obtain_state(emulator_->vt), &at);
-    return {at.row, at.col, cursor_visible_};
+    const int row = at.row + scrolled_back_;
+    return {row, at.col, cursor_visible_ && row < text_cells.height};
+}
+
+void TextTerminal::keep(std::vector<TextCell> line)
+{
+    while (!line.empty() && line.back() == TextCell{})
+        line.pop_back();
+    line.shrink_to_fit();
+    kept_.push_back(std::move(line));
+    // Scrolled back, the lines shown stay where they are as more come.
+    if (scrolled_back_ > 0)
+        ++scrolled_back_;
+    if (kept_.size() > static_cast<std::size_t>(text_scrollback_lines)) {
+        kept_.pop_front();
+        scrolled_back_ = std::min(scrolled_back_, static_cast<int>(kept_.size()));
+    }
+    ++generation_;
+}
+
+void TextTerminal::scroll_back_by(int lines)
+{
+    const int back = std::clamp(scrolled_back_ + lines, 0, static_cast<int>(kept_.size()));
+    if (back != scrolled_back_) {
+        scrolled_back_ = back;
+        ++generation_;
+    }
+}
+
+bool TextTerminal::scrolls(TerminalKey key)
+{
+    using enum TerminalKeyName;
+    const bool wheel = key.name == wheel_up || key.name == wheel_down;
+    const bool paging = (key.name == page_up || key.name == page_down) && key.modifiers == KeyModifiers{.shift = true};
+    if (alternate_screen_)
+        return wheel;  // a full-screen program's screen has no lines kept
+    if (wheel)
+        scroll_back_by(key.name == wheel_up ? text_wheel_lines : -text_wheel_lines);
+    else if (paging)
+        scroll_back_by(key.name == page_up ? text_cells.height - 1 : 1 - text_cells.height);
+    else
+        scroll_back_by(-scrolled_back_);
+    return wheel || paging;
 }
 
 void TextTerminal::clear()
@@ -173,11 +243,16 @@ void TextTerminal::clear()
     off.boolean = 0;
     vterm_state_set_termprop(vterm_obtain_state(emulator_->vt), VTERM_PROP_ALTSCREEN, &off);
     vterm_screen_reset(emulator_->screen, 1);
+    alternate_screen_ = false;
+    kept_.clear();
+    scrolled_back_ = 0;
     ++generation_;
 }
 
 void TextTerminal::press(TerminalKey key)
 {
+    if (scrolls(key))
+        return;
     const VTermModifier modifiers = vterm_modifiers(key.modifiers);
     if (key.name == TerminalKeyName::character)
         vterm_keyboard_unichar(emulator_->vt, key.character, modifiers);

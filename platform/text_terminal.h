@@ -4,10 +4,13 @@
 // sequences of the keys pressed and its answers to programs' queries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal_keys.h"
 
@@ -41,17 +44,28 @@ public:
     // sequences, in pieces of any size (a sequence may be split anywhere).
     void write(std::string_view bytes);
 
-    // The cell at row 0 .. 24, column 0 .. 79; a blank cell outside.
+    // The cell shown at row 0 .. 24, column 0 .. 79; a blank cell outside.
+    // Scrolled back, the top rows are lines kept from above the screen.
     TextCell cell(int row, int column) const;
+    // Where the cursor is shown: not shown while scrolled back past it.
     TextCursor cursor() const;
 
-    // Back to its beginning, as at a new start: empty, light grey on black,
-    // the cursor home and shown, the main screen, every mode reset. What
-    // the terminal has still to send stays.
+    // Lines that scrolled off the top of the main screen are kept (the
+    // last text_scrollback_lines); the alternate screen's are not.
+    // Shift+PgUp and Shift+PgDn scroll back and forth by a screen less a
+    // line, the mouse wheel by text_wheel_lines; any other key goes back
+    // to the bottom first. How many kept lines are shown above the screen:
+    int scrolled_back() const { return scrolled_back_; }
+    std::size_t kept_lines() const { return kept_.size(); }
+
+    // Back to its beginning, as at a new start: empty, no lines kept, light
+    // grey on black, the cursor home and shown, the main screen, every mode
+    // reset. What the terminal has still to send stays.
     void clear();
 
     // A key from the keyboard, in the sequence a terminal sends for it, as
-    // the terminal's modes ask (the cursor keys in application mode, say).
+    // the terminal's modes ask (the cursor keys in application mode, say);
+    // or, on the main screen, the keys that scroll it back (above).
     void press(TerminalKey key);
 
     // Every byte the terminal has to send to the program since the last
@@ -63,9 +77,17 @@ public:
 
 private:
     struct Emulator;
+    // Whether the key scrolls the screen back or forth instead of going to the program.
+    bool scrolls(TerminalKey key);
+    void scroll_back_by(int lines);
+    void keep(std::vector<TextCell> line);
+
     std::unique_ptr<Emulator> emulator_;
     std::string output_;
     bool cursor_visible_ = true;
+    bool alternate_screen_ = false;
+    std::deque<std::vector<TextCell>> kept_;  // oldest first, without trailing blank cells
+    int scrolled_back_ = 0;
     std::uint64_t generation_ = 0;
 };
 

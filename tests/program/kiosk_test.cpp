@@ -2,6 +2,7 @@
 // wakes the blank screen without choosing, and the arrow keys and Enter
 // choose without a mouse. Every script runs with MENU_KIOSK=1 and with
 // MENU_KIOSK=0, where it behaves as it always has.
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -38,6 +39,8 @@ std::string ran(int entry)
 enum class Place {
     echoing_menu,                    // menu.dat the echoing menu, writable
     read_only_echoing_menu,          // ... read-only
+    another_users_echoing_menu,      // ... root's, 0644, the program run as another user
+    echoing_menu_on_read_only_mount, // ... bound read-only over itself
     no_menu,                         // no menu.dat, in a writable directory
     no_menu_in_read_only_directory,  // no menu.dat, in a directory the program may not write
 };
@@ -89,6 +92,36 @@ void shows_the_default_menu(const Seen& s)
     EXPECT_TRUE(shown == s.default_menu_picture());
     EXPECT_TRUE(s.run.err.starts_with("read data error:: No such file or directory\nmenu: "))
         << s.run.err;
+}
+
+// The menu shown, Insert and F2 refused with the error tone, the file kept.
+void shown_for_reading_only(const Seen& s)
+{
+    menu_kept(s);
+    EXPECT_EQ(s.run.count("tone 80"), 2) << s.run.trace_text();
+    EXPECT_TRUE(s.run.traced("mouse show")) << "the menu is shown";
+    nothing_started(s);
+}
+
+void shown_without_a_report(const Seen& s)
+{
+    shown_for_reading_only(s);
+    EXPECT_TRUE(s.run.err.starts_with("menu: input script exhausted")) << "no report of the data file: "
+                                                                        << s.run.err;
+}
+
+// Outside kiosk use the user is told why, once.
+std::function<void(const Seen&)> shown_and_said_so(const std::string& reason)
+{
+    return [reason](const Seen& s) {
+        shown_for_reading_only(s);
+        EXPECT_TRUE(s.run.err.starts_with("menu: ")) << s.run.err;
+        EXPECT_NE(s.run.err.find("menu.dat cannot be written (" + reason +
+                                 "): shown for reading only, Insert and F2 change nothing\n"
+                                 "menu: input script exhausted\n"),
+                  std::string::npos)
+            << s.run.err;
+    };
 }
 
 void writes_nothing_and_ends_with_74(const Seen& s, const std::string& read_error,
@@ -143,18 +176,15 @@ const KioskCase kiosk_cases[] = {
           EXPECT_NE(s.menu->find("y n New,"), std::string::npos) << "the entry edited and saved";
       }}},
     {"AReadOnlyMenuIsShownAndKept", Place::read_only_echoing_menu, edit_and_choose_colours,
-     {3, "",
-      [](const Seen& s) {
-          menu_kept(s);
-          EXPECT_EQ(s.run.count("tone 80"), 2) << s.run.trace_text();
-          EXPECT_TRUE(s.run.traced("mouse show")) << "the menu is shown";
-          EXPECT_TRUE(s.run.err.starts_with("menu: ")) << "no report of the data file: " << s.run.err;
-      }},
-     {74, "writing new data file\n\n",
-      [](const Seen& s) {
-          menu_kept(s);
-          writes_nothing_and_ends_with_74(s, "Permission denied", "Permission denied");
-      }}},
+     {3, "", shown_without_a_report},
+     {3, "", shown_and_said_so("Permission denied")}},
+    {"AnotherUsersMenuIsShownAndKept", Place::another_users_echoing_menu, edit_and_choose_colours,
+     {3, "", shown_without_a_report},
+     {3, "", shown_and_said_so("Permission denied")}},
+    {"AMenuOnAReadOnlyMountIsShownAndKept", Place::echoing_menu_on_read_only_mount,
+     edit_and_choose_colours,
+     {3, "", shown_without_a_report},
+     {3, "", shown_and_said_so("Read-only file system")}},
     {"NoMenuShowsTheDefaultOneWithoutWritingIt", Place::no_menu, "snap menu.txt\n",
      {3, "showing the default menu, not written in kiosk use\n", shows_the_default_menu},
      {3, "writing new data file\n\n",
@@ -216,13 +246,36 @@ protected:
     }
     RunOptions prepare(Place place)
     {
-        if (place == Place::echoing_menu || place == Place::read_only_echoing_menu)
+        if (place != Place::no_menu && place != Place::no_menu_in_read_only_directory)
             write_menu(echoing_menu(dir.path()));
         if (place == Place::read_only_echoing_menu)
             fs::permissions(datfile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (place == Place::another_users_echoing_menu)
+            return {.binary = wrapped("", true)};
+        // The program in a mount namespace of its own, where menu.dat is
+        // bound over itself read-only: the file system refuses every write,
+        // root's too.
+        if (place == Place::echoing_menu_on_read_only_mount) {
+            std::string file = datfile().string();
+            return {.binary = wrapped("[ \"$1\" = inside ] || exec unshare --mount --propagation private \"$0\" inside\n"
+                                      "mount --bind '" + file + "' '" + file + "' && "
+                                      "mount -o remount,bind,ro '" + file + "' || exit 99",
+                                      false)};
+        }
         if (place == Place::no_menu_in_read_only_directory)
             return read_only_directory();
         return {};
+    }
+    // Why this place cannot be made here, or nothing.
+    static std::optional<std::string> unavailable(Place place)
+    {
+        if (place == Place::another_users_echoing_menu && ::geteuid() != 0)
+            return "another user's file needs root to run the program as another user";
+        if (place == Place::echoing_menu_on_read_only_mount &&
+            std::system("unshare --mount --propagation private mount -t tmpfs -o ro tmpfs /mnt "
+                        ">/dev/null 2>&1") != 0)
+            return "no mount namespace here (needs root, or CAP_SYS_ADMIN)";
+        return std::nullopt;
     }
     // The picture of the default menu from a data file that holds it.
     Snapshot default_menu_picture() const
@@ -239,6 +292,8 @@ protected:
 TEST_P(KioskTest, IsWhatTheUserSees)
 {
     const auto& [c, kiosk] = GetParam();
+    if (auto why = unavailable(c.place))
+        GTEST_SKIP() << *why;
     RunOptions options = prepare(c.place);
     options.env.emplace_back("MENU_KIOSK", kiosk ? "1" : "0");
     options.stdin_text = "\n";

@@ -2,6 +2,7 @@
 // command interpreter in wait or overlay mode, the wait prompt, and the new
 // menu cycle that follows a waiting entry.
 #include <filesystem>
+#include <tuple>
 #include <ostream>
 #include <string>
 
@@ -182,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, MissingShellTest, ::testing::Values("y", "n"));
 struct DriveCase {
     const char* name;
     std::string path;
+    std::string directory;  // the directory that becomes current, under the scratch directory
     friend void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -189,46 +191,60 @@ class DriveTest : public MenuTest, public ::testing::WithParamInterface<DriveCas
 
 TEST_P(DriveTest, DriveLetterLeavesThatDriveCurrentForTheNextEntry)
 {
-    fs::create_directories(dir / "d/sub/other");
-    write_menu(menu_dat({{0, "y", "OnD", GetParam().path, "pwd -P"},
+    const DriveCase& c = GetParam();
+    fs::create_directories(dir / c.directory / "other");
+    write_menu(menu_dat({{0, "y", "OnD", c.path, "pwd -P"},
                          {1, "y", "Relative", "other", "pwd -P"}}));
     RunResult r = run(click_entry(0) + click_entry(1) + "key esc\n",
                       {.stdin_text = "\n\n", .env = {{"MENU_DRIVE_D", (dir / "d").string()}}});
-    SCOPED_TRACE("PATH " + GetParam().path);
+    SCOPED_TRACE("PATH " + c.path);
     EXPECT_EQ(r.status, 69) << r.err;
-    std::string sub = (dir / "d/sub").string();
-    EXPECT_EQ(r.out, sub + "\n" + prompt + sub + "/other\n" + prompt);
+    std::string current = (dir / c.directory).string();
+    EXPECT_EQ(r.out, current + "\n" + prompt + current + "/other\n" + prompt);
     EXPECT_EQ(r.count("setdisk 3"), 1) << r.trace_text();
     EXPECT_TRUE(r.traced("chdir \"other\" ok")) << r.trace_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, DriveTest,
-                         ::testing::Values(DriveCase{"LowerCase", "d:\\sub"}, DriveCase{"UpperCase", "D:\\sub"},
-                                           DriveCase{"ForwardSlash", "d:/sub"}),
+                         ::testing::Values(DriveCase{"LowerCase", "d:\\sub", "d/sub"},
+                                           DriveCase{"UpperCase", "D:\\sub", "d/sub"},
+                                           DriveCase{"ForwardSlash", "d:/sub", "d/sub"},
+                                           DriveCase{"LetterAlone", "d:", "d"}),
                          CaseName());
 
+// An entry whose directory cannot be made current starts nothing, rather
+// than its command in whatever directory is current: the reason, the
+// prompt, and the menu again, whether the entry waits or not.
 struct MissingDirectoryCase {
     const char* name;
-    std::string path;  // "%" stands for the scratch directory
+    std::string path;     // "%" stands for the scratch directory
+    const char* reason;   // the system's message
     const char* setdisk;  // the expected setdisk line, or nullptr
     friend void PrintTo(const MissingDirectoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MissingDirectoryTest : public MenuTest, public ::testing::WithParamInterface<MissingDirectoryCase> {};
+class MissingDirectoryTest
+    : public MenuTest,
+      public ::testing::WithParamInterface<std::tuple<MissingDirectoryCase, const char*>> {};
 
-TEST_P(MissingDirectoryTest, CommandStillRunsInTheDirectoryCurrentBefore)
+TEST_P(MissingDirectoryTest, StartsNothingSaysWhyAndTheMenuComesBack)
 {
-    const MissingDirectoryCase& c = GetParam();
+    const auto& [c, wait] = GetParam();
     std::string path = c.path;
     if (auto at = path.find('%'); at != std::string::npos)
         path.replace(at, 1, dir.path().string());
     fs::create_directory(dir / "start");
-    write_menu(menu_dat({{0, "y", "Missing", path, "pwd -P"}}));
-    RunResult r = run(click_entry(0) + "key esc\n", {.stdin_text = "\n", .cwd = dir / "start"});
-    SCOPED_TRACE("PATH " + path);
+    write_file(dir / "start/file", "");
+    write_menu(menu_dat({{0, wait, "Missing", path, "touch ran"}}));
+    RunResult r = run(click_entry(0) + "snap back.txt\nkey esc\n", {.stdin_text = "\n", .cwd = dir / "start"});
+    SCOPED_TRACE("PATH " + path + ", WAIT " + wait);
     EXPECT_EQ(r.status, 69) << r.err;
-    EXPECT_EQ(r.out, (dir / "start").string() + "\n" + prompt);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, prompt);
+    EXPECT_EQ(r.err, "menu: cannot change to the directory \"" + path + "\": " + c.reason + "\n");
+    EXPECT_EQ(r.count_prefix("spawn"), 0) << r.trace_text();
+    EXPECT_FALSE(fs::exists(dir / "start/ran"));
+    EXPECT_EQ(r.count("graphics open 640 480"), 2) << "the menu comes back\n" << r.trace_text();
+    EXPECT_FALSE(snapshot("back.txt").empty());
     auto chdirs = r.lines_with("chdir");
     ASSERT_EQ(chdirs.size(), 1u) << r.trace_text();
     EXPECT_TRUE(chdirs[0].ends_with(" failed")) << chdirs[0];
@@ -241,9 +257,18 @@ TEST_P(MissingDirectoryTest, CommandStillRunsInTheDirectoryCurrentBefore)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MissingDirectoryTest,
-    ::testing::Values(MissingDirectoryCase{"MissingDirectory", "%/missing", nullptr},
-                      MissingDirectoryCase{"RelativeMissing", "missing", nullptr},
-                      MissingDirectoryCase{"DriveWithoutARoot", "q:\\x", "setdisk 16"}),
-    CaseName());
+    ::testing::Combine(
+        ::testing::Values(
+            MissingDirectoryCase{"MissingDirectory", "%/missing", "No such file or directory", nullptr},
+            MissingDirectoryCase{"RelativeMissing", "missing", "No such file or directory", nullptr},
+            MissingDirectoryCase{"AFile", "file", "Not a directory", nullptr},
+            MissingDirectoryCase{"DriveWithoutARoot", "q:\\x", "No such file or directory", "setdisk 16"},
+            MissingDirectoryCase{"MissingOnTheCurrentDrive", "c:\\missing", "No such file or directory",
+                                 "setdisk 2"}),
+        ::testing::Values("y", "n")),
+    [](const auto& test) {
+        return std::string(std::get<0>(test.param).name) +
+               (std::string(std::get<1>(test.param)) == "y" ? "_Waiting" : "_NotWaiting");
+    });
 
 }  // namespace

@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A data file that cannot be written ends the first menu cycle, before the
 // menu is painted: both reports, a second's wait, status 74, graphics left open.
+// (A menu.dat that may be read but not written is shown: kiosk_test.)
 struct UnwritableCase {
     const char* name;
     std::string menu;     // appended to the scratch directory's path
-    bool read_only_file;  // a menu.dat that may not be written
     std::string message;  // the system's message in both reports
     friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -79,10 +79,6 @@ class UnwritableTest : public MenuTest, public ::testing::WithParamInterface<Unw
 TEST_P(UnwritableTest, EndsWithStatus74AfterASecondWithGraphicsStillOpen)
 {
     const UnwritableCase& c = GetParam();
-    if (c.read_only_file) {
-        write_menu(default_menu_dat());
-        fs::permissions(datfile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    }
     RunResult r = run("key esc\n", {.env = {{"MENU", dir.path().string() + c.menu}}});
     EXPECT_EQ(r.status, 74);
     EXPECT_EQ(r.out, "writing new data file\n\n");
@@ -91,15 +87,11 @@ TEST_P(UnwritableTest, EndsWithStatus74AfterASecondWithGraphicsStillOpen)
     EXPECT_TRUE(wait >= 0 && r.find("exit 74", wait) > wait) << r.trace_text();
     EXPECT_EQ(r.count("graphics close"), 0) << r.trace_text();
     EXPECT_EQ(r.count("mouse show"), 0) << "the menu is never painted\n" << r.trace_text();
-    if (c.read_only_file) {
-        EXPECT_EQ(read_file(datfile()), default_menu_dat());
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnwritableTest,
-    ::testing::Values(UnwritableCase{"ReadOnlyFile", "/", true, "Permission denied"},
-                      UnwritableCase{"MissingDirectory", "/none/", false, "No such file or directory"}),
+    ::testing::Values(UnwritableCase{"MissingDirectory", "/none/", "No such file or directory"}),
     CaseName());
 
 TEST_F(StartupTest, EscEndsWith69AndLeavesGraphicsOpen)

@@ -67,6 +67,18 @@ TEST_F(TextScreenTest, AWaitingEntrysOutputAndThePromptShowAndEnterBringsTheMenu
     EXPECT_TRUE(r.traced("spawn status 0")) << r.trace_text();
 }
 
+TEST_F(TextScreenTest, AnEntryWhoseDirectoryIsMissingSaysWhyBeforeThePrompt)
+{
+    write_menu(menu_dat({{0, "n", "Gone", "/no/such/dir", "echo ran"}}));
+    RunResult r = run_on_text_screen(click_entry(0) + "snap prompt.txt\nkey enter\nkey esc\n");
+    EXPECT_EQ(r.status, 69) << r.err;
+    TextScreenSnapshot shown = text_screen("prompt.txt");
+    EXPECT_EQ(shown.row(0), "menu: cannot change to the directory \"/no/such/dir\": No such file or directory")
+        << shown.text();
+    EXPECT_EQ(shown.row(1), " Enter to continue:");
+    EXPECT_EQ(r.count_prefix("spawn"), 0) << r.trace_text();
+}
+
 TEST_F(TextScreenTest, ACommandReadsALineTypedByTheScript)
 {
     write_waiting_entry("read line\necho \"got $line\"\n");

@@ -1,4 +1,5 @@
 // The menu data file: reading, writing and the default menu.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -226,20 +227,18 @@ TEST_F(DataFileTest, ALineWithACommaTooManySpoilsOnlyItsOwnEntry)
     expect_default_entry(29);
 }
 
-TEST_F(DataFileTest, AReadOnlyFileEndsTheProgramWithStatus74)
+TEST_F(DataFileTest, AReadOnlyFileIsReadAndKept)
 {
-    write_file(file, default_file());
+    test_support::FreshRuntime fresh;  // the menu's edits are refused afterwards
+    const std::string menu = file_with("0 15 14", {"y n Mail,C:\\MAIL,mail,"});
+    write_file(file, menu);
     ::chmod(file.c_str(), 0444);
-    EXPECT_EXIT(
-        {
-            merge_output();
-            GETDATA();
-        },
-        testing::ExitedWithCode(74),
-        "^read data error:: Permission denied\n"
-        "writing new data file\n\n"
-        "write data error:: Permission denied\n$");
-    EXPECT_EQ(read_file(file), default_file());
+    Output o = get_data();
+    EXPECT_EQ(o.out, "");
+    EXPECT_THAT(o.err, testing::HasSubstr("cannot be written (Permission denied)"));
+    EXPECT_EQ(COLORBG, 0);
+    expect_entry(0, "y", "n", "Mail", "C:\\MAIL", "mail");
+    EXPECT_EQ(read_file(file), menu);
 }
 
 TEST_F(DataFileTest, AMissingDirectoryEndsTheProgramWithStatus74)

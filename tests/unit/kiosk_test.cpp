@@ -279,6 +279,48 @@ INSTANTIATE_TEST_SUITE_P(Uses, Unrouted,
                                          UnroutedCase{"WhileGraphicsIsClosed", true, false}),
                          test_support::CaseName());
 
+// Outside kiosk use, a data file opened for reading only: Insert and F2 at
+// the menu's polls are refused as in kiosk use, every other key is the
+// program's, and the editors (which read keys only) see every key.
+class ReadOnlyMenu : public Kiosk {
+protected:
+    ReadOnlyMenu()
+    {
+        runtime().settings.kiosk = false;
+        runtime().kiosk.menu_read_only = true;
+    }
+};
+
+TEST_F(ReadOnlyMenu, InsertAndF2SoundTheErrorToneAndOtherKeysReachTheProgram)
+{
+    pointer().move_to({200, 200});
+    const std::vector<int> all = {0, key::insert, 0, key::function_key(2), key::esc, 0, key::right,
+                                  key::enter, 0, key::insert};
+    keys().codes.assign(all.begin(), all.end());
+    bool key = false;
+    poll(&key);
+    EXPECT_TRUE(key);
+    EXPECT_EQ(trace_.text(), "tone 80\ndelay 300\ntone off\ntone 80\ndelay 300\ntone off\n");
+    EXPECT_EQ(queued(), (std::vector<int>{key::esc, 0, key::right, key::enter, 0, key::insert}))
+        << "only those at the head of the queue, as the poll loop reads them one by one";
+    EXPECT_EQ(getch(), key::esc);
+    EXPECT_EQ(poll().at, (gfx::Point{200, 200})) << "an arrow moves nothing";
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), key::right);
+    EXPECT_EQ(getch(), key::enter);
+    EXPECT_EQ(poll().buttons, 0u) << "Enter clicks nothing";
+    EXPECT_TRUE(keys().empty()) << "the last Insert refused too";
+}
+
+TEST_F(ReadOnlyMenu, KeysReadAloneAreTheProgramsAsTheyCome)
+{
+    keys().push_extended(key::insert);
+    EXPECT_NE(kbhit(), 0) << "the blank screen's key test";
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), key::insert);
+    EXPECT_EQ(trace_.text(), "");
+}
+
 TEST(KioskUse, IsTheSetting)
 {
     test_support::FreshRuntime fresh;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
 #include <string>
@@ -69,6 +70,31 @@ TEST_F(SpawnTest, WaitingGivesTheChildsExitStatus)
         SCOPED_TRACE(c.command);
         EXPECT_EQ(run(c.command), c.status);
     }
+}
+
+// Only the chdir just before decides: a failed one refuses the next start
+// alone, and one that succeeds after it lets the command start.
+TEST_F(SpawnTest, ACommandIsNotStartedAfterTheDirectoryCouldNotBeMadeCurrent)
+{
+    std::string ran = dir / "ran";
+    std::string command = "echo x >>" + ran;
+    trace_test::TraceCapture trace;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dos::chdir((dir / "missing").c_str()), -1);
+    EXPECT_EQ(run(command.c_str()), 1);
+    EXPECT_EQ(spawnl(P_OVERLAY, "c:\\command.com", "command.com", "/c", command.c_str(), nullptr), 1)
+        << "nothing to take the process over: the caller goes on";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "menu: cannot change to the directory \"" + (dir / "missing").string() + "\": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(ran)) << "nothing started";
+
+    EXPECT_EQ(dos::chdir((dir / "missing").c_str()), -1);
+    const std::filesystem::path here = std::filesystem::current_path();
+    EXPECT_EQ(dos::chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(run(command.c_str()), 0);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(read_file(ran), "x\n");
+    EXPECT_EQ(trace.text().find("spawn overlay"), std::string::npos) << trace.text();
 }
 
 TEST_F(SpawnTest, TheInterpreterIsTheShellWithDashCAndTheCommandAsOneArgument)

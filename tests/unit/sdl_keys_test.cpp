@@ -226,5 +226,27 @@ const HostKeyCase<std::string> terminal_key_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, TerminalKeyPress, testing::ValuesIn(terminal_key_cases), test_support::CaseName());
 
+// The keys that scroll the text screen's kept lines, Num Lock or not.
+TEST(TerminalScrollKeys, AreShiftPgUpAndShiftPgDn)
+{
+    constexpr KeyModifiers shift{.shift = true};
+    for (Uint16 mod : {Uint16{KMOD_LSHIFT}, Uint16{KMOD_RSHIFT | KMOD_NUM}}) {
+        SCOPED_TRACE(mod);
+        EXPECT_EQ(terminal_key_of(SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, mod),
+                  TerminalKey::named(TerminalKeyName::page_up, shift));
+        EXPECT_EQ(terminal_key_of(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, mod),
+                  TerminalKey::named(TerminalKeyName::page_down, shift));
+    }
+}
+
+TEST(TerminalScrollKeys, AreOneAWheelStep)
+{
+    const TerminalKey up = TerminalKey::named(TerminalKeyName::wheel_up);
+    const TerminalKey down = TerminalKey::named(TerminalKeyName::wheel_down);
+    EXPECT_EQ(terminal_keys_of_wheel(2), (std::vector<TerminalKey>{up, up}));
+    EXPECT_EQ(terminal_keys_of_wheel(-1), (std::vector<TerminalKey>{down}));
+    EXPECT_EQ(terminal_keys_of_wheel(0), (std::vector<TerminalKey>{})) << "sideways";
+}
+
 }  // namespace
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
+#include "platform/runtime.h"
 #include "text_file_fixture.h"
 
 namespace {
@@ -128,13 +129,6 @@ TEST_F(TextFileTest, OpeningFailsAsDosWould)
 {
     const OpenFailure cases[] = {
         {"read a missing file", "rt+", [](auto& d) { return d / "none.dat"; }, ENOENT},
-        {"read a read-only file", "rt+",
-         [](auto& d) {
-             write_file(d / "ro.dat", "7 1 15\r\n");
-             ::chmod((d / "ro.dat").c_str(), 0444);
-             return d / "ro.dat";
-         },
-         EACCES},
         {"read a directory", "rt+", [](auto& d) { return d.path(); }, EISDIR},
         {"read in a missing directory", "rt+", [](auto& d) { return d / "no/menu.dat"; }, ENOENT},
         {"write in a missing directory", "wt+", [](auto& d) { return d / "no/menu.dat"; },
@@ -166,6 +160,46 @@ TEST_F(TextFileTest, OpeningFailsAsDosWould)
         EXPECT_EQ(dos::fopen(path.c_str(), c.mode), nullptr);
         EXPECT_EQ(errno, c.error);
         EXPECT_EQ(names_in(d.path()), before);
+    }
+}
+
+// A file without write permission, as a DOS read-only file, even for root.
+// The other ways a file cannot be written (another user's file, a read-only
+// mount) are the whole program's tests.
+TEST_F(TextFileTest, AFileThatCannotBeWrittenIsOpenedForReadingOnlyAndSaidSoOnce)
+{
+    struct Case {
+        bool kiosk;
+        bool read_only;  // the menu's edits refused
+        std::string note;
+    };
+    const Case cases[] = {
+        {false, true,
+         "menu: " + file + " cannot be written (Permission denied): shown for reading only, "
+         "Insert and F2 change nothing\n"},
+        {true, false, ""},  // kiosk use refuses every edit itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kiosk ? "kiosk use" : "outside kiosk use");
+        test_support::FreshRuntime fresh;
+        platform::runtime().settings.kiosk = c.kiosk;
+        write_file(file, "7 1 15\r\n");
+        ::chmod(file.c_str(), 0444);
+        testing::internal::CaptureStderr();
+        for (int reading = 0; reading < 2; ++reading) {
+            std::FILE* f = dos::fopen(file.c_str(), "rt+");
+            ASSERT_NE(f, nullptr) << std::strerror(errno);
+            EXPECT_EQ(read_all(f), "7 1 15\n");
+            EXPECT_EQ(std::fclose(f), 0);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.note);
+        EXPECT_EQ(platform::runtime().kiosk.menu_read_only, c.read_only);
+
+        ::chmod(file.c_str(), 0644);
+        std::FILE* f = dos::fopen(file.c_str(), "rt+");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+        EXPECT_FALSE(platform::runtime().kiosk.menu_read_only) << "writable again";
     }
 }
 

@@ -312,4 +312,39 @@ TEST_F(TextScreenWindowTest, InKioskUseKeysGoToTheTerminalAndTheCloseButtonIsIgn
     EXPECT_EQ(wait_for_menu(10s), 128 + SIGTERM);
 }
 
+// The numbers 1 to 60 and the prompt: the screen shows 38 .. 60, and 1 .. 37
+// are kept above it.
+std::vector<std::string> numbers_shown_from(int first, int rows_of_numbers = 25)
+{
+    std::vector<std::string> rows;
+    for (int n = first; n <= 60 && static_cast<int>(rows.size()) < rows_of_numbers; ++n)
+        rows.push_back(std::to_string(n));
+    if (rows.size() < 25)
+        rows.push_back(" Enter to continue:");
+    return rows;
+}
+
+TEST_F(TextScreenWindowTest, ShiftPgUpAndTheWheelShowTheLinesAboveAndAnyOtherKeyTheBottom)
+{
+    const unsigned long window = choose_entry("seq 1 60");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(shows(window, numbers_shown_from(38)));
+
+    ASSERT_TRUE(type_keys(window, {"shift+Prior"}));
+    EXPECT_TRUE(shows(window, numbers_shown_from(14)));
+    ASSERT_TRUE(window_test::xdotool({"click", "4"}));  // the wheel turned up a step
+    EXPECT_TRUE(shows(window, numbers_shown_from(11)));
+    ASSERT_TRUE(type_keys(window, {"shift+Next"}));
+    EXPECT_TRUE(shows(window, numbers_shown_from(35)));
+    ASSERT_TRUE(window_test::xdotool({"click", "5"}));
+    EXPECT_TRUE(shows(window, numbers_shown_from(38)));
+
+    ASSERT_TRUE(type_keys(window, {"shift+Prior", "x"}));
+    std::vector<std::string> bottom = numbers_shown_from(38);
+    bottom.push_back("x");
+    EXPECT_TRUE(shows(window, bottom)) << "back at the bottom, the key typed at the prompt";
+    ASSERT_TRUE(type_keys(window, {"Return"}));
+    EXPECT_TRUE(menu_back(window)) << trace();
+}
+
 }  // namespace
