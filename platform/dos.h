@@ -44,8 +44,8 @@ int rand();
 
 // Text streams as in DOS: "rt+" and "wt+", on regular files only ("rt+"
 // opens for reading only in kiosk use, so a read-only file is fine). Reading
-// gives CR LF and a CR alone as "\n", skips a byte-order mark at the start
-// and ends at Ctrl-Z; a read that failed makes fclose fail. Writing gives
+// drops every CR (in a file without any LF, a CR reads as "\n"), skips a
+// byte-order mark at the start and ends at Ctrl-Z; a read that failed makes fclose fail. Writing gives
 // "\n" as CR LF, and the whole text reaches the file at fclose, which fails,
 // with the old file kept, when it cannot.
 std::FILE* fopen(const char* path, const char* mode);

@@ -53,14 +53,16 @@ std::string directory_of(const std::string& path)
 
 // Reading: the file's bytes as a DOS text stream gives them, read as they
 // are asked for, so a huge file (or one that never ends) costs no memory
-// beyond the buffers. CR LF and a CR alone both read as one "\n", a
+// beyond the buffers. Every CR is dropped wherever it stands, except in a
+// file that holds no LF at all (an old Mac file), where a CR ends a line; a
 // byte-order mark at the start is skipped, and Ctrl-Z ends the data.
 struct ReadStream {
     int fd = -1;
     std::array<char, 4096> raw{};
     std::size_t at = 0, length = 0;
     bool started = false;   // the start of the file has been looked at for the mark
-    bool after_cr = false;  // the last byte was a CR, so an LF now belongs to it
+    bool holds_lf = false;  // an LF has been read, or found ahead of a CR
+    bool cr_ends_lines = false;  // the data holds no LF: looked ahead at the first CR
     bool ended = false;     // end of file or Ctrl-Z
     int error = 0;          // the first read failure, reported by fclose
 };
@@ -94,6 +96,32 @@ bool refill(ReadStream& s)
     return true;
 }
 
+// Whether an LF comes before the end of the data (Ctrl-Z or the end of the
+// file), looked for from the stream's place on without moving it.
+bool lf_ahead(const ReadStream& s)
+{
+    std::string_view rest(s.raw.data() + s.at, s.length - s.at);
+    std::size_t stop = rest.find_first_of(std::string_view("\n\x1a", 2));
+    if (stop != std::string_view::npos)
+        return rest[stop] == '\n';
+    if (s.ended)
+        return false;
+    off_t offset = ::lseek(s.fd, 0, SEEK_CUR);
+    std::array<char, 4096> ahead{};
+    for (;;) {
+        ssize_t n = ::pread(s.fd, ahead.data(), ahead.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        std::string_view chunk(ahead.data(), static_cast<std::size_t>(n));
+        stop = chunk.find_first_of(std::string_view("\n\x1a", 2));
+        if (stop != std::string_view::npos)
+            return chunk[stop] == '\n';
+        offset += n;
+    }
+}
+
 ssize_t read_text(void* cookie, char* buffer, std::size_t size)
 {
     auto* s = static_cast<ReadStream*>(cookie);
@@ -105,10 +133,16 @@ ssize_t read_text(void* cookie, char* buffer, std::size_t size)
             s->at = s->length;
             break;
         }
-        bool end_of_cr_lf = c == '\n' && s->after_cr;
-        s->after_cr = c == '\r';
-        if (!end_of_cr_lf)
-            buffer[n++] = c == '\r' ? '\n' : c;
+        if (c == '\n')
+            s->holds_lf = true;
+        if (c == '\r' && !s->holds_lf && !s->cr_ends_lines) {
+            s->holds_lf = lf_ahead(*s);
+            s->cr_ends_lines = !s->holds_lf;
+        }
+        if (c != '\r')
+            buffer[n++] = c;
+        else if (s->cr_ends_lines)
+            buffer[n++] = '\n';
     }
     if (n == 0 && s->error != 0) {
         errno = s->error;
