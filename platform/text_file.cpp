@@ -22,6 +22,7 @@ constexpr char ctrl_z = 0x1a;  // ends the data of a text file
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int most_links_followed = 40;  // as the host's own path lookup
+constexpr int most_tries = 100;          // at making the temporary file, while other saves take the name
 
 // Why an existing file may not be opened as a text file (for updating, or
 // for reading only), or 0. Only a regular file is a text file: a directory,
@@ -295,40 +296,91 @@ int rewrite_in_place(const WriteStream& s)
     return error;
 }
 
-// The temporary file beside the target, opened and locked. Its name is
-// fixed, so a save killed half way leaves at most this one file behind,
-// and the next save takes it over. The lock keeps a second save out until
-// the first has renamed its file; the second then starts again afresh.
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// What a save of ours leaves when it is killed: a regular file of ours
+// with no other name.
+bool left_by_a_save(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// Makes room for the temporary file: 0 when its name is free now, EEXIST
+// when something else has it. A file left by a killed save is opened
+// (never a link followed, never a device) and locked: a live save holds
+// its lock until it has renamed its file, so a file that still has the
+// name once the lock is had is nobody's save and is removed.
+int remove_left_over(const std::string& name)
+{
+    struct stat named {};
+    if (::lstat(name.c_str(), &named) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!left_by_a_save(named))
+        return EEXIST;
+    int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : EEXIST;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // A name that changed hands meanwhile (renamed or removed by the save
+    // that held it) is looked at afresh.
+    struct stat held {};
+    int error = 0;
+    if (::fstat(fd, &held) == 0 && same_file(held, named) && ::lstat(name.c_str(), &named) == 0 &&
+        same_file(named, held)) {
+        if (!left_by_a_save(held))
+            error = EEXIST;
+        else if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+            error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+void report_in_the_way(const std::string& name)
+{
+    std::fprintf(stderr,
+                 "menu: %s is in the way of the save: it is not a file that a save of this program left "
+                 "behind; move it away\n",
+                 name.c_str());
+}
+
+// The temporary file beside the target, created new (never a file that is
+// there opened as it stands) and locked. Its name is fixed, so a save
+// killed half way leaves at most this one file behind, which the next
+// save removes first. The lock keeps another save from taking the file for
+// a left-over one until this save has renamed it. Anything else of that
+// name fails the save with EEXIST and a message that names it.
 int open_temporary(const std::string& name)
 {
-    for (;;) {
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+    for (int tries = 0; tries < most_tries; ++tries) {
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                         0600);
-        if (fd < 0)
-            return -1;
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            if (int error = remove_left_over(name); error != 0) {
+                if (error == EEXIST)
+                    report_in_the_way(name);
+                errno = error;
+                return -1;
+            }
+            continue;
         }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // Another save may have taken it for a left-over one before the lock.
         struct stat held {}, named {};
-        int error = 0;
-        bool ours = false;
-        if (locked != 0 || ::fstat(fd, &held) != 0)
-            error = errno;
-        else if (!S_ISREG(held.st_mode))
-            error = ENOTSUP;
-        else if (::lstat(name.c_str(), &named) == 0)
-            ours = named.st_ino == held.st_ino && named.st_dev == held.st_dev;
-        else if (errno != ENOENT)
-            error = errno;
-        if (ours)
+        if (::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 && same_file(named, held))
             return fd;
         ::close(fd);
-        if (error != 0) {
-            errno = error;
-            return -1;
-        }
-        // Renamed or removed by another save meanwhile: start again.
     }
+    report_in_the_way(name);
+    errno = EEXIST;
+    return -1;
 }
 
 // A durable rename: the directory's new entry reaches the disk too. A file
@@ -352,7 +404,7 @@ int replace_by_rename(const WriteStream& s)
     if (fd < 0)
         return errno;
     int error = 0;
-    if (::ftruncate(fd, 0) != 0 || !write_all(fd, s.text))
+    if (!write_all(fd, s.text))
         error = errno;
     if (error == 0 && s.exists) {
         // Only root may give a file away; anyone else keeps the new file.
