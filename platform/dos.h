@@ -3,6 +3,7 @@
 // meaning lives in namespace dos; everything else keeps its DOS name.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Console and timing.
@@ -38,6 +39,15 @@ namespace dos {
 // Sets the current directory of the drive the path names (or of the current
 // drive); the current drive does not change. 0, or -1 when there is no such directory.
 int chdir(const char* path);
+
+// The full path that path names from the current directory and drive, so
+// that it names the same file after they change: a path without a drive
+// letter and without a separator first is taken from the process's
+// current directory, and "X:name" from drive X's; any other path is
+// already full and given as it is (so is one on a letter that is no
+// drive). buffer may be path itself. Null, with errno ERANGE, when the
+// full path and its terminator do not fit in size bytes.
+char* _fullpath(char* buffer, const char* path, std::size_t size);
 
 // 0 to 32767, the same sequence in every run.
 int rand();
