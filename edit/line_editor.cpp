@@ -4,6 +4,17 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 
+// Whether KEY would put a blank first in the label: a blank typed at its
+// start, or the first character deleted before a blank. The data file's
+// reader drops a label's leading blanks, so such a label would not read
+// back as saved; like the comma, it is refused.
+static int BLANK_FIRST(const char* STRG, int KEY)
+{
+    if (KEY == ' ')
+        return CURSR == 0;
+    return KEY == 8 && CURSR == 1 && STRG[1] == ' ';
+}
+
 // Starts in overtype at position 0. The cursor is shown only while a key is
 // awaited; the value is redrawn only when the text was edited.
 int EDIT_LINE(char* STRG, int LEN)
@@ -29,6 +40,10 @@ int EDIT_LINE(char* STRG, int LEN)
         }
         if (KEY == 13)
             return 13;
+        if (ITEM == 0 && BLANK_FIRST(STRG, KEY)) {
+            BEEP();
+            continue;
+        }
         if (TEXT_KEY(STRG, LEN, KEY) != 0)
             UPDATEBOX(ITEM, STRG, LEN);
     }

@@ -12,7 +12,7 @@
 #include "platform/dos.h"
 #include "shell/menu.h"
 
-// The line being read, for the reports of values cut to fit.
+// The line being read, counted from 1, for the reports of values cut to fit.
 static int LINE;
 
 // Every entry "n", "n" and empty texts; the exit cell "DOS" and the title "Menu".
@@ -44,12 +44,25 @@ static void SKIP_BLANKS(FILE* F)
     ungetc(C, F);
 }
 
+// White space, line ends included: the blank lines before a line of the
+// file are no line of it.
+static void SKIP_BLANK_LINES(FILE* F)
+{
+    int C = fgetc(F);
+    while (IS_BLANK(C) || C == '\n') {
+        LINE += C == '\n';
+        C = fgetc(F);
+    }
+    ungetc(C, F);
+}
+
 // The rest of the line, its line end included.
 static void SKIP_LINE(FILE* F)
 {
     int C = fgetc(F);
     while (C != '\n' && C != EOF)
         C = fgetc(F);
+    LINE += C == '\n';
 }
 
 // A value that was longer than its field, so that the user learns it
@@ -63,7 +76,7 @@ static void CUT(const char* WHAT, int LONGEST, const char* KEPT)
 // One number of the colour line after any blanks: a sign and decimal
 // digits, as "%d" reads it. 0 when none is there, and the numbers after it
 // are not read either. A number that does not fit an int is passed over:
-// its colour keeps its value, as for any colour that cannot be read.
+// its colour stays the default menu's, as any colour that cannot be read.
 static int READ_COLOR(FILE* F, int* COLOR)
 {
     SKIP_BLANKS(F);
@@ -146,37 +159,45 @@ static void DEFAULT_COLORS()
     COLORFG = 15;
 }
 
-// The data file cannot be read. Only a file that is not there is replaced
-// by the default menu; any other (one that may be written but not read, a
-// directory, a FIFO, a read that failed half way) is kept, and the save of
-// the default menu fails as it does for a read-only file. Kiosk use never
-// writes the file: a missing one is the default menu shown from memory,
-// and any other ends the program as outside kiosk use, without a save.
-static void READ_ERROR()
+// The default menu in place of a file that is not there, or holds nothing.
+// Kiosk use never writes the file: there it is shown from memory.
+static void NEW_MENU()
 {
-    int ERR = errno;
-    perror("read data error:");
     if (kiosk_use()) {
-        if (ERR != ENOENT) {
-            delay(1000);
-            exit(74);
-        }
         puts("showing the default menu, not written in kiosk use");
         DEFAULT_MENU();
         DEFAULT_COLORS();
         return;
     }
     puts("writing new data file\n");
+    INITFILE();
+}
+
+// The data file cannot be read. Only a file that is not there is replaced
+// by the default menu; any other (one that may be written but not read, a
+// directory, a FIFO, a read that failed half way) is kept, and the save of
+// the default menu fails as it does for a read-only file. In kiosk use it
+// ends the program as outside kiosk use, without a save.
+static void READ_ERROR()
+{
+    int ERR = errno;
+    perror("read data error:");
     if (ERR != ENOENT) {
+        if (kiosk_use()) {
+            delay(1000);
+            exit(74);
+        }
+        puts("writing new data file\n");
         errno = ERR;
         WRITE_ERROR();
     }
-    INITFILE();
+    NEW_MENU();
 }
 
 // One entry a line, and no item reads past its line's end, so that a line
 // edited by hand spoils at most its own entry, and what is read is saved
-// so that it reads back the same. Lines after line 31 are never read.
+// so that it reads back the same. Blank lines before the colour line and
+// before an entry are skipped. Lines after line 31 are never read.
 void GETDATA()
 {
     FILE* F = dos::fopen(DATFILE, "rt+");
@@ -184,15 +205,27 @@ void GETDATA()
         READ_ERROR();
         return;
     }
+    // A file that holds nothing is taken as one that is not there.
+    int C = fgetc(F);
+    if (C == EOF && !ferror(F)) {
+        fclose(F);
+        fprintf(stderr, "read data error:: %s is empty\n", DATFILE);
+        NEW_MENU();
+        return;
+    }
+    ungetc(C, F);
     LINE = 1;
+    // Colours that cannot be read are the default menu's.
+    DEFAULT_COLORS();
+    SKIP_BLANK_LINES(F);
     if (READ_COLOR(F, &COLORBG) && READ_COLOR(F, &COLORFL))
         READ_COLOR(F, &COLORFG);
     SKIP_LINE(F);
     // Entries that the file ends before keep the default menu's values.
     DEFAULT_MENU();
     for (int I = 0; I < 30; I++) {
-        LINE = I + 2;
-        int C = fgetc(F);
+        SKIP_BLANK_LINES(F);
+        C = fgetc(F);
         // A read that fails is no short file: the close reports it.
         if (C == EOF && ferror(F))
             break;

@@ -3,6 +3,7 @@
 // meaning lives in namespace dos; everything else keeps its DOS name.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Console and timing.
@@ -39,13 +40,22 @@ namespace dos {
 // drive); the current drive does not change. 0, or -1 when there is no such directory.
 int chdir(const char* path);
 
+// The full path that path names from the current directory and drive, so
+// that it names the same file after they change: a path without a drive
+// letter and without a separator first is taken from the process's
+// current directory, and "X:name" from drive X's; any other path is
+// already full and given as it is (so is one on a letter that is no
+// drive). buffer may be path itself. Null, with errno ERANGE, when the
+// full path and its terminator do not fit in size bytes.
+char* _fullpath(char* buffer, const char* path, std::size_t size);
+
 // 0 to 32767, the same sequence in every run.
 int rand();
 
 // Text streams as in DOS: "rt+" and "wt+", on regular files only ("rt+"
 // opens a file that cannot be written for reading only, and outside kiosk
-// use the menu's edits are then refused). Reading
-// gives CR LF and a CR alone as "\n", skips a byte-order mark at the start
+// use the menu's edits are then refused). Reading drops every CR (in a file
+// without any LF, a CR reads as "\n"), skips a byte-order mark at the start
 // and ends at Ctrl-Z; a read that failed makes fclose fail. Writing gives
 // "\n" as CR LF, and the whole text reaches the file at fclose, which fails,
 // with the old file kept, when it cannot.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -163,6 +164,26 @@ int chdir(const char* path)
         t.failed_change = FailedChange{path, errno};
     trace("chdir " + quoted(path) + (result == 0 ? " ok" : " failed"));
     return result;
+}
+
+char* _fullpath(char* buffer, const char* path, std::size_t size)
+{
+    using namespace platform;
+    std::string full = path;
+    if (int d = drive_letter(path); d >= 0) {
+        if (!(full.size() > 2 && is_separator(full[2])) && !drives().roots[d].empty())
+            full = host_path(path);
+    } else if (full.empty() || !is_separator(full[0])) {
+        std::string here = process_directory();
+        full = here + (here.ends_with('/') ? "" : "/") + full;
+    }
+    if (full.size() >= size) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    full.copy(buffer, full.size());
+    buffer[full.size()] = '\0';
+    return buffer;
 }
 
 }  // namespace dos

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,19 @@ std::optional<std::string> read_file(const std::string& path)
     if (failed)
         return std::nullopt;
     return text;
+}
+
+bool is_mouse_step(const script::Step& step)
+{
+    return std::holds_alternative<script::Move>(step) || std::holds_alternative<script::Press>(step) ||
+           std::holds_alternative<script::Release>(step);
+}
+
+// A command that has ended reads no more keys: they wait for the next reader.
+bool has_ended(const PtySession& command)
+{
+    pollfd end{.fd = command.end_descriptor(), .events = POLLIN, .revents = 0};
+    return end.fd >= 0 && ::poll(&end, 1, 0) == 1;
 }
 
 }  // namespace
@@ -75,8 +89,11 @@ void HeadlessDisplay::serve_line()
 {
     const std::size_t taken = next_;
     take_steps({.text = true});
-    if (next_ == taken)
-        exhausted("input script exhausted");
+    if (next_ != taken)
+        return;
+    exhausted(next_ == steps_.size() ? "input script exhausted"
+                                     : "input script exhausted: a mouse step waits while the text screen waits "
+                                       "for a line");
 }
 
 void HeadlessDisplay::serve_command(const PtySession& command)
@@ -94,14 +111,16 @@ void HeadlessDisplay::serve_command(const PtySession& command)
 
 void HeadlessDisplay::take_steps(Request request)
 {
+    // The menu read the last mouse step before it closed graphics, or never will.
+    if (request.text)
+        mouse_unseen_ = false;
+    if (!request.command)
+        asleep_since_.reset();
     while (next_ < steps_.size() && !mouse_unseen_) {
         Outcome outcome = take(steps_[next_], request);
         if (outcome == Outcome::wait)
             return;
         ++next_;
-        // Nobody reads the mouse on the text screen.
-        if (request.text)
-            mouse_unseen_ = false;
         if (outcome == Outcome::next_and_stop)
             return;
     }
@@ -112,6 +131,9 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
     Input& in = runtime().input;
     // Whether the program only waits, for a key or on the text screen.
     const bool waits = request.text || request.input == InputRequest::key_read;
+    // Nobody reads the mouse on the text screen: a mouse step waits for the menu.
+    if (request.text && is_mouse_step(step))
+        return Outcome::wait;
     if (auto* move = std::get_if<script::Move>(&step)) {
         in.pointer.move_to(move->to);
         mouse_unseen_ = true;
@@ -130,8 +152,20 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
         return Outcome::next;
     }
     if (auto* keys = std::get_if<script::Keys>(&step)) {
-        if (request.command && !request.command->asleep())
-            return Outcome::wait;
+        // Asleep for a while, so that a command on its way out (asleep for a
+        // moment as it ends) does not take the keys with it.
+        if (request.command) {
+            if (has_ended(*request.command) || !request.command->asleep()) {
+                asleep_since_.reset();
+                return Outcome::wait;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (!asleep_since_)
+                asleep_since_ = now;
+            if (now - *asleep_since_ < std::chrono::milliseconds(asleep_check_ms))
+                return Outcome::wait;
+            asleep_since_.reset();
+        }
         if (request.text) {
             auto typed = terminal_keys_of_dos(keys->codes);
             in.terminal_keys.insert(in.terminal_keys.end(), typed.begin(), typed.end());

@@ -20,9 +20,13 @@
 //
 // While the text screen is shown (serve_line, serve_command):
 // - A key step's keys go to its terminal (input.terminal_keys). While a
-//   command runs, a key step waits until the command is asleep (waiting for
-//   input, a time or a child), so that keys reach it when it would read them.
-// - Mouse steps count as seen, `polls` steps pass at once.
+//   command runs, a key step waits until the command has been asleep
+//   (waiting for input, a time or a child) for a moment, so that keys reach
+//   it when it would read them;
+//   once it has ended they wait for the next reader (a prompt, the menu).
+// - Mouse steps wait for the menu to come back and read the mouse; `polls`
+//   steps pass at once. A request for a line with a mouse step next can
+//   never be answered: it asks for the end with status 3.
 // - `snap` and `view` show the text screen, at a request for a line (the
 //   launcher waits for input): while a command runs they wait for its end.
 // - A request for a line with the script done asks for the end with status
@@ -30,6 +34,7 @@
 //   the command's news.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -59,7 +64,8 @@ public:
     // Requests in a row that leave queued keys unread while the script is
     // stuck, after which the run ends as exhausted.
     static constexpr long stalled_request_limit = 10'000'000;
-    // While a key step waits for a command to fall asleep, it looks this often.
+    // While a key step waits for a command to fall asleep, it looks this
+    // often, and gives the keys once the command has slept this long.
     static constexpr int asleep_check_ms = 10;
 
 private:
@@ -81,6 +87,8 @@ private:
     std::filesystem::path script_dir_;
     std::size_t next_ = 0;                 // the step to take next
     bool mouse_unseen_ = false;            // the last mouse step waits for a reading
+    // Since when the running command has been asleep, while a key step waits for it.
+    std::optional<std::chrono::steady_clock::time_point> asleep_since_;
     bool polls_reached_ = false;           // the current `polls` step is counting
     unsigned long long polls_until_ = 0;   // ... until this many polls have started
     PollCounter polls_;

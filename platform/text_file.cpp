@@ -23,6 +23,7 @@ constexpr char ctrl_z = 0x1a;  // ends the data of a text file
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr mode_t write_bits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr int most_links_followed = 40;  // as the host's own path lookup
+constexpr int most_tries = 100;          // at making the temporary file, while other saves take the name
 
 // Why an existing file may not be opened as a text file (for updating, or
 // for reading only), or 0. Only a regular file is a text file: a directory,
@@ -54,14 +55,16 @@ std::string directory_of(const std::string& path)
 
 // Reading: the file's bytes as a DOS text stream gives them, read as they
 // are asked for, so a huge file (or one that never ends) costs no memory
-// beyond the buffers. CR LF and a CR alone both read as one "\n", a
+// beyond the buffers. Every CR is dropped wherever it stands, except in a
+// file that holds no LF at all (an old Mac file), where a CR ends a line; a
 // byte-order mark at the start is skipped, and Ctrl-Z ends the data.
 struct ReadStream {
     int fd = -1;
     std::array<char, 4096> raw{};
     std::size_t at = 0, length = 0;
     bool started = false;   // the start of the file has been looked at for the mark
-    bool after_cr = false;  // the last byte was a CR, so an LF now belongs to it
+    bool holds_lf = false;  // an LF has been read, or found ahead of a CR
+    bool cr_ends_lines = false;  // the data holds no LF: looked ahead at the first CR
     bool ended = false;     // end of file or Ctrl-Z
     int error = 0;          // the first read failure, reported by fclose
 };
@@ -95,6 +98,32 @@ bool refill(ReadStream& s)
     return true;
 }
 
+// Whether an LF comes before the end of the data (Ctrl-Z or the end of the
+// file), looked for from the stream's place on without moving it.
+bool lf_ahead(const ReadStream& s)
+{
+    std::string_view rest(s.raw.data() + s.at, s.length - s.at);
+    std::size_t stop = rest.find_first_of(std::string_view("\n\x1a", 2));
+    if (stop != std::string_view::npos)
+        return rest[stop] == '\n';
+    if (s.ended)
+        return false;
+    off_t offset = ::lseek(s.fd, 0, SEEK_CUR);
+    std::array<char, 4096> ahead{};
+    for (;;) {
+        ssize_t n = ::pread(s.fd, ahead.data(), ahead.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        std::string_view chunk(ahead.data(), static_cast<std::size_t>(n));
+        stop = chunk.find_first_of(std::string_view("\n\x1a", 2));
+        if (stop != std::string_view::npos)
+            return chunk[stop] == '\n';
+        offset += n;
+    }
+}
+
 ssize_t read_text(void* cookie, char* buffer, std::size_t size)
 {
     auto* s = static_cast<ReadStream*>(cookie);
@@ -106,10 +135,16 @@ ssize_t read_text(void* cookie, char* buffer, std::size_t size)
             s->at = s->length;
             break;
         }
-        bool end_of_cr_lf = c == '\n' && s->after_cr;
-        s->after_cr = c == '\r';
-        if (!end_of_cr_lf)
-            buffer[n++] = c == '\r' ? '\n' : c;
+        if (c == '\n')
+            s->holds_lf = true;
+        if (c == '\r' && !s->holds_lf && !s->cr_ends_lines) {
+            s->holds_lf = lf_ahead(*s);
+            s->cr_ends_lines = !s->holds_lf;
+        }
+        if (c != '\r')
+            buffer[n++] = c;
+        else if (s->cr_ends_lines)
+            buffer[n++] = '\n';
     }
     if (n == 0 && s->error != 0) {
         errno = s->error;
@@ -278,40 +313,91 @@ int rewrite_in_place(const WriteStream& s)
     return error;
 }
 
-// The temporary file beside the target, opened and locked. Its name is
-// fixed, so a save killed half way leaves at most this one file behind,
-// and the next save takes it over. The lock keeps a second save out until
-// the first has renamed its file; the second then starts again afresh.
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// What a save of ours leaves when it is killed: a regular file of ours
+// with no other name.
+bool left_by_a_save(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// Makes room for the temporary file: 0 when its name is free now, EEXIST
+// when something else has it. A file left by a killed save is opened
+// (never a link followed, never a device) and locked: a live save holds
+// its lock until it has renamed its file, so a file that still has the
+// name once the lock is had is nobody's save and is removed.
+int remove_left_over(const std::string& name)
+{
+    struct stat named {};
+    if (::lstat(name.c_str(), &named) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!left_by_a_save(named))
+        return EEXIST;
+    int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : EEXIST;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    // A name that changed hands meanwhile (renamed or removed by the save
+    // that held it) is looked at afresh.
+    struct stat held {};
+    int error = 0;
+    if (::fstat(fd, &held) == 0 && same_file(held, named) && ::lstat(name.c_str(), &named) == 0 &&
+        same_file(named, held)) {
+        if (!left_by_a_save(held))
+            error = EEXIST;
+        else if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+            error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
+void report_in_the_way(const std::string& name)
+{
+    std::fprintf(stderr,
+                 "menu: %s is in the way of the save: it is not a file that a save of this program left "
+                 "behind; move it away\n",
+                 name.c_str());
+}
+
+// The temporary file beside the target, created new (never a file that is
+// there opened as it stands) and locked. Its name is fixed, so a save
+// killed half way leaves at most this one file behind, which the next
+// save removes first. The lock keeps another save from taking the file for
+// a left-over one until this save has renamed it. Anything else of that
+// name fails the save with EEXIST and a message that names it.
 int open_temporary(const std::string& name)
 {
-    for (;;) {
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+    for (int tries = 0; tries < most_tries; ++tries) {
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                         0600);
-        if (fd < 0)
-            return -1;
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            if (int error = remove_left_over(name); error != 0) {
+                if (error == EEXIST)
+                    report_in_the_way(name);
+                errno = error;
+                return -1;
+            }
+            continue;
         }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // Another save may have taken it for a left-over one before the lock.
         struct stat held {}, named {};
-        int error = 0;
-        bool ours = false;
-        if (locked != 0 || ::fstat(fd, &held) != 0)
-            error = errno;
-        else if (!S_ISREG(held.st_mode))
-            error = ENOTSUP;
-        else if (::lstat(name.c_str(), &named) == 0)
-            ours = named.st_ino == held.st_ino && named.st_dev == held.st_dev;
-        else if (errno != ENOENT)
-            error = errno;
-        if (ours)
+        if (::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 && same_file(named, held))
             return fd;
         ::close(fd);
-        if (error != 0) {
-            errno = error;
-            return -1;
-        }
-        // Renamed or removed by another save meanwhile: start again.
     }
+    report_in_the_way(name);
+    errno = EEXIST;
+    return -1;
 }
 
 // A durable rename: the directory's new entry reaches the disk too. A file
@@ -335,7 +421,7 @@ int replace_by_rename(const WriteStream& s)
     if (fd < 0)
         return errno;
     int error = 0;
-    if (::ftruncate(fd, 0) != 0 || !write_all(fd, s.text))
+    if (!write_all(fd, s.text))
         error = errno;
     if (error == 0 && s.exists) {
         // Only root may give a file away; anyone else keeps the new file.

@@ -1,6 +1,8 @@
 #include "platform/trace.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@ std::error_code Trace::open(const std::string& path)
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd_ < 0)
         return {errno, std::generic_category()};
+    path_ = path;
     return {};
 }
 
@@ -41,11 +44,22 @@ void Trace::write(std::string_view line) const
         ssize_t n = ::write(fd_, rest.data(), rest.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            stop_after_failure(n < 0 ? errno : EIO);
             break;
+        }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
     errno = saved_errno;
+}
+
+// The program goes on without its trace, and says so once.
+void Trace::stop_after_failure(int error) const
+{
+    std::fprintf(stderr, "menu: MENU_TRACE=%s cannot be written: %s; the run goes on without the trace\n",
+                 quoted(path_).c_str(), std::strerror(error));
+    ::close(fd_);
+    fd_ = -1;
 }
 
 void trace(std::string_view line) { runtime().trace.write(line); }

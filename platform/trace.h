@@ -21,11 +21,16 @@ public:
     // trace, and the answer says why.
     std::error_code open(const std::string& path);
     void close();
-    // One write(2) per line, so that a line is never split by another writer's.
+    // One write(2) per line, so that a line is never split by another
+    // writer's. A line that cannot be written (a full disk) ends the trace,
+    // with a word on standard error.
     void write(std::string_view line) const;
 
 private:
-    int fd_ = -1;
+    void stop_after_failure(int error) const;
+
+    mutable int fd_ = -1;
+    std::string path_;
 };
 
 // A line in runtime()'s trace.

@@ -2,8 +2,10 @@
 #include "shell/datfile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/dos.h"
 #include "shell/menu.h"
 
 static const char DATNAME[] = "menu.dat";
@@ -34,6 +36,15 @@ static bool ROOM_FOR_NAME(size_t LEN, const char* WHAT)
     return false;
 }
 
+// A MENU that does not fit is a setting that cannot be used: status 2, as
+// for any other setting, before anything is made.
+[[noreturn]] static void MENU_TOO_LONG()
+{
+    fprintf(stderr, "menu: MENU is too long: the data file's full path must be shorter than %d characters; "
+            "set MENU to a shorter directory\n", (int)sizeof DATFILE);
+    exit(2);
+}
+
 // DATFILE = the directory part of the program's path, separator included.
 // The first '.' from index 1 on decides: the cut comes after the nearest
 // separator in front of it. A path without such a dot, or without a
@@ -57,14 +68,19 @@ static void PROGRAM_DIRECTORY(const char* PROG)
 }
 
 // MENU is used unchanged as the prefix: a directory needs its trailing
-// separator, and an empty value means the current directory.
+// separator, and an empty value means the current directory. The path is
+// then made full against the directory the program started in, since the
+// launcher changes directory before every command.
 void SET_DATFILE(const char* MENU_VALUE, const char* PROG)
 {
     if (MENU_VALUE != nullptr) {
-        if (ROOM_FOR_NAME(strlen(MENU_VALUE), "MENU"))
-            strcpy(DATFILE, MENU_VALUE);
+        if (strlen(MENU_VALUE) + strlen(DATNAME) >= sizeof DATFILE)
+            MENU_TOO_LONG();
+        strcpy(DATFILE, MENU_VALUE);
     } else {
         PROGRAM_DIRECTORY(PROG);
     }
     strcat(DATFILE, DATNAME);
+    if (dos::_fullpath(DATFILE, DATFILE, sizeof DATFILE) == NULL && MENU_VALUE != nullptr)
+        MENU_TOO_LONG();
 }

@@ -193,16 +193,43 @@ TEST_F(WrapperTest, WorksUnderAnotherPrefixWithoutDestdir)
     EXPECT_EQ(read_file(users_menu()), example_menu());
 }
 
-TEST_F(WrapperTest, WithoutHomeSaysWhatToSet)
+// Without a HOME that names one directory wherever the program is, there
+// is no place for the user's menu.
+struct HomeCase {
+    const char* name;
+    std::optional<std::string> home;  // unset when empty
+    std::string message;
+    friend void PrintTo(const HomeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HomeTest : public WrapperTest, public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(HomeTest, SaysWhatToSetAndEndsWith2)
 {
+    const HomeCase& c = GetParam();
     RunOptions options = as_user();
-    options.unset.push_back("HOME");
+    options.env.clear();
+    if (c.home)
+        options.env.emplace_back("HOME", *c.home);
+    else
+        options.unset.push_back("HOME");
+    options.cwd = dir.path();
     RunResult r = run("key esc\n", options);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, MENU_COMMAND ": HOME is not set: set HOME, or set MENU to the directory of your menu.dat "
-                     "followed by /\n");
+    EXPECT_EQ(r.err, MENU_COMMAND ": " + c.message + "\n");
     EXPECT_TRUE(fs::is_empty(home()));
+    EXPECT_TRUE(r.trace.empty()) << "the program was started";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HomeTest,
+    ::testing::Values(
+        HomeCase{"Unset", std::nullopt,
+                 "HOME is not set: set HOME, or set MENU to the directory of your menu.dat followed by /"},
+        HomeCase{"Relative", "home",
+                 "HOME=home is not a full path: set HOME to the full path of your home directory, or set MENU to "
+                 "the directory of your menu.dat followed by /"}),
+    CaseName());
 
 TEST_F(WrapperTest, AConfigurationDirectoryThatCannotBeMadeEndsWith74)
 {

@@ -1,7 +1,8 @@
 // The menu is never lost: a menu.dat that exists but cannot be read is
 // kept and ends the program with status 74, a link to a file not yet there
 // gets the default menu through the link, a file-size limit is a write
-// error, a huge file costs no memory, and a value cut to its field is said.
+// error, another user's temporary file is left alone, a huge file costs no
+// memory, and a value cut to its field is said.
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -107,6 +108,34 @@ TEST_F(DataFileSafetyTest, AFileSizeLimitIsAWriteErrorAndLeavesNoFile)
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(datfile()));
     EXPECT_FALSE(fs::exists(dir / "menu.dat.tmp"));
+}
+
+// In a directory that every user may write to, another user's menu.dat.tmp
+// that anyone may write never receives the menu: the save fails with the
+// write error's status and names it, and both files stay as they were.
+TEST_F(DataFileSafetyTest, AnotherUsersTemporaryFileIsNeitherWrittenNorRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another user";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string mine = menu_dat({{0, "y", "Mine", "/", "ls"}});
+    write_file(shared / "menu.dat", mine);
+    fs::permissions(shared / "menu.dat", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path theirs = shared / "menu.dat.tmp";
+    write_file(theirs, "theirs");
+    fs::permissions(theirs, static_cast<fs::perms>(0666));
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+
+    RunResult r = run("move 300 30\nkey insert\ntype x\nkey enter\n",
+                      {.env = {{"MENU", shared.string() + "/"}}});
+    EXPECT_EQ(r.status, 74) << r.err;
+    EXPECT_EQ(r.err, "menu: " + theirs.string() +
+                         " is in the way of the save: it is not a file that a save of this program left behind; "
+                         "move it away\nwrite data error:: File exists\n");
+    EXPECT_EQ(read_file(shared / "menu.dat"), mine);
+    EXPECT_EQ(read_file(theirs), "theirs");
 }
 
 long children_peak_kilobytes()

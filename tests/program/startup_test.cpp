@@ -165,7 +165,6 @@ struct MenuValueCase {
     const char* name;
     std::string value;          // appended to the scratch directory's path; "" leaves MENU empty
     std::string expected;       // the data file's place, relative to the scratch directory
-    bool complains = false;     // a message on standard error
     friend void PrintTo(const MenuValueCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -184,11 +183,6 @@ TEST_P(MenuValueTest, DataFileIsCreatedWhereMenuSays)
     for (const auto& f : fs::recursive_directory_iterator(dir.path()))
         files += f.path().filename().string().ends_with("menu.dat");
     EXPECT_EQ(files, 1) << "one data file only";
-    // Besides the report of the missing file that the default menu replaces.
-    EXPECT_EQ(r.err.find("too long") != std::string::npos, c.complains) << r.err;
-    if (c.complains) {
-        EXPECT_NE(r.err.find("MENU"), std::string::npos) << r.err;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,9 +191,59 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuValueCase{"DirectoryWithBackslash", "\\", "menu.dat"},
                       MenuValueCase{"NoTrailingSeparator", "/pre", "premenu.dat"},
                       MenuValueCase{"SubdirectoryWithoutSeparator", "/cwd", "cwdmenu.dat"},
-                      MenuValueCase{"Empty", "", "cwd/menu.dat"},
-                      MenuValueCase{"TooLong", "/" + std::string(5000, 'x') + "/", "cwd/menu.dat", true}),
+                      MenuValueCase{"Empty", "", "cwd/menu.dat"}),
     CaseName());
+
+// A MENU too long for a path is a setting error: status 2 and the message
+// before anything else, and no data file made anywhere.
+TEST_F(MenuTest, AMenuTooLongForAPathEndsWithStatus2AndMakesNothing)
+{
+    fs::create_directory(dir / "cwd");
+    RunResult r = run("key esc\n", {.env = {{"MENU", dir.path().string() + "/" + std::string(5000, 'x') + "/"}},
+                                    .cwd = dir / "cwd"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(r.err.starts_with("menu: MENU is too long: ")) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir / "cwd"));
+    EXPECT_FALSE(r.traced("graphics open 640 480")) << r.trace_text();
+}
+
+// A relative MENU names the data file from the directory the program
+// started in, also after an entry has changed to its own directory: the
+// menu read after the command is the same file, and none is made there.
+struct RelativeMenuCase {
+    const char* name;
+    std::string value;     // MENU, relative
+    std::string datfile;   // relative to the start directory
+    friend void PrintTo(const RelativeMenuCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RelativeMenuTest : public MenuTest, public ::testing::WithParamInterface<RelativeMenuCase> {};
+
+TEST_P(RelativeMenuTest, NamesTheSameFileAfterAnEntryChangedDirectory)
+{
+    const RelativeMenuCase& c = GetParam();
+    fs::create_directories(dir / "start/sub");
+    fs::create_directory(dir / "elsewhere");
+    const std::string menu = menu_dat({{0, "y", "Away", (dir / "elsewhere").string(), "true"}}, "3 4 5");
+    write_file(dir / "start" / c.datfile, menu);
+    // The title edit after the command saves to the same file.
+    RunResult r = run(click_entry(0) + "move 300 30\nkey insert\nkey end\ntype !\nkey enter\nkey esc\n",
+                      {.stdin_text = "\n", .env = {{"MENU", c.value}}, .cwd = dir / "start"});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.traced("chdir \"" + (dir / "elsewhere").string() + "\" ok")) << r.trace_text();
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    std::string edited = menu;
+    edited.replace(edited.find("DOS,Menu,"), 9, "DOS,Menu!,");
+    EXPECT_EQ(read_file(dir / "start" / c.datfile), edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RelativeMenuTest,
+                         ::testing::Values(RelativeMenuCase{"Dot", "./", "menu.dat"},
+                                           RelativeMenuCase{"Empty", "", "menu.dat"},
+                                           RelativeMenuCase{"Subdirectory", "sub/", "sub/menu.dat"},
+                                           RelativeMenuCase{"DriveRelative", "c:sub\\", "sub/menu.dat"}),
+                         CaseName());
 
 // Where the data file is looked for without MENU: from the program's own path.
 struct ProgramPathCase {

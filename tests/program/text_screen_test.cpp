@@ -121,6 +121,35 @@ TEST_F(TextScreenTest, KeysAtThePromptAreEchoedAndEditedAndTheRestOfTheLineWaits
     EXPECT_EQ(r.count_prefix("graphics open"), 3) << r.trace_text();
 }
 
+// A line typed ahead answers the later prompts, as standard input does with
+// MENU_CONSOLE=terminal, and the clicks after it reach the menu.
+struct TypedAheadCase {
+    const char* name;
+    const char* console;
+    std::string stdin_text;
+    friend void PrintTo(const TypedAheadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TypedAheadTest : public TextScreenTest, public ::testing::WithParamInterface<TypedAheadCase> {};
+
+TEST_P(TypedAheadTest, ALineTypedAheadAnswersTheNextPromptsAndTheClicksAfterItRunTheirEntries)
+{
+    const TypedAheadCase& c = GetParam();
+    write_menu(menu_dat({{0, "y", "One", dir.path().string(), "echo one"},
+                         {1, "y", "Two", dir.path().string(), "echo two"},
+                         {2, "y", "Three", dir.path().string(), "echo three"}}));
+    RunResult r = run("click 100 150\ntype xy\nkey enter\nclick 180 150\nclick 260 150\nkey esc\n",
+                      {.stdin_text = c.stdin_text, .env = {{"MENU_CONSOLE", c.console}}});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.count_prefix("spawn status 0"), 3) << r.trace_text();
+    EXPECT_TRUE(r.traced("spawn wait \"/bin/sh\" \"-c\" \"echo three\"")) << r.trace_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, TypedAheadTest,
+                         ::testing::Values(TypedAheadCase{"Window", "window", ""},
+                                           TypedAheadCase{"Terminal", "terminal", "xy\n"}),
+                         CaseName());
+
 TEST_F(TextScreenTest, AFullScreenProgramDrawsWhereItSays)
 {
     write_waiting_entry("tput clear; tput cup 10 20; echo here\n");

@@ -1,5 +1,6 @@
 // A MENU_TRACE that cannot be opened is a bad setting: the reason on
-// standard error, status 2, and nothing else happens.
+// standard error, status 2, and nothing else happens. One that cannot be
+// written says so once, and the program goes on.
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -51,5 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true}),
     CaseName());
+
+TEST_F(MenuTest, ATraceThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn)
+{
+    RunResult r = run("key f1\nkey esc\n", {.env = {{"MENU_TRACE", "/dev/full"}}});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.err, "menu: MENU_TRACE=\"/dev/full\" cannot be written: No space left on device; the run goes on "
+                     "without the trace\nread data error:: No such file or directory\n");
+    EXPECT_EQ(read_file(datfile()), default_menu_dat());
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/files.h"
 #include "shell/menu.h"
@@ -80,10 +82,28 @@ inline std::string layout_fault(const std::string& saved)
     return "";
 }
 
+// The saved file (CR LF line ends, no blank lines) as other programs and
+// users write the same menu: its name and bytes.
+inline std::vector<std::pair<std::string, std::string>> other_forms(const std::string& saved)
+{
+    std::string cr_cr_lf, lf, cr, blank_lines = " \t\r\n";
+    for (char c : saved) {
+        if (c == '\r')
+            continue;
+        cr_cr_lf += c == '\n' ? "\r\r\n" : std::string(1, c);
+        lf += c;
+        cr += c == '\n' ? '\r' : c;
+        blank_lines += c == '\n' ? "\n\r\n\t \r\n" : std::string(1, c);
+    }
+    return {{"CR CR LF", cr_cr_lf}, {"LF", lf}, {"CR", cr}, {"blank lines", blank_lines}};
+}
+
 // Reads these bytes from DATFILE (a file the caller may write), from the
 // state of the program's first menu cycle, saves, reads the saved file
 // again from junk and saves once more. "" when the second read gives the
-// same menu as the first and the second save the same bytes as the first;
+// same menu as the first, the second save the same bytes as the first, no
+// label starts with a blank (which the label editor never makes), and the
+// saved file with other line ends or blank lines reads as the same menu;
 // otherwise what went wrong. The reads' messages go where the caller's
 // standard output and error go.
 inline std::string round_trip_fault(const std::string& bytes)
@@ -93,6 +113,9 @@ inline std::string round_trip_fault(const std::string& bytes)
     COLORBG = COLORFL = COLORFG = 0;
     GETDATA();
     const Menu first = Menu::current();
+    for (int i = 0; i < 30; ++i)
+        if (first.boxes[i].TEXT[0] == ' ')
+            return "entry " + std::to_string(i) + "'s label starts with a blank";
     PUTDATA();
     const std::string saved = read_file(DATFILE);
     if (std::string d = layout_fault(saved); !d.empty())
@@ -104,6 +127,13 @@ inline std::string round_trip_fault(const std::string& bytes)
     PUTDATA();
     if (read_file(DATFILE) != saved)
         return "a second save wrote other bytes";
+    for (const auto& [name, form] : other_forms(saved)) {
+        write_file(DATFILE, form);
+        fill_with_junk();
+        GETDATA();
+        if (std::string d = Menu::current().difference(first); !d.empty())
+            return "the saved file with " + name + " reads as another menu: " + d;
+    }
     return "";
 }
 

@@ -1,7 +1,8 @@
 // What is read is what is saved: each entry from its own line, the files
-// that other programs write (CR alone, a byte-order mark, a flag left out,
-// a NUL, numbers too large), values cut to their fields and said so, and
-// a read that stops after line 31 and reports a failure instead of a short file.
+// that other programs write (LF alone, CR alone, CRs doubled, blank lines,
+// a byte-order mark, a flag left out, a NUL, numbers too large), values
+// cut to their fields and said so, and a read that stops after line 31 and
+// reports a failure instead of a short file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +59,8 @@ std::string file_name(const testing::TestParamInfo<std::string>& test)
 INSTANTIATE_TEST_SUITE_P(Files, CorpusTest, testing::ValuesIn(corpus_names()), file_name);
 
 // A file as another program may have written it reads as the sound file
-// beside it; what is cut is said on standard error, once, by line and field.
+// beside it, and a save writes that sound file; what is cut is said on
+// standard error, once, by line and field.
 struct Misread {
     const char* name;  // in the corpus
     std::string reads_as;
@@ -90,14 +92,24 @@ TEST_F(DataFileTest, FilesOfOtherProgramsReadAsTheirSoundForm)
         {"nul_flag", file_with("7 1 15", {"y n Files,/,ls,", "n n Two,/tmp,pwd,", "y n Three,/,date,"}), {}},
         {"missing_flag", file_with("7 1 15", {"y F -l,,,", "y n Disk,/,df -h,"}),
          {"2: parameter flag longer than 1 character, cut to \"F\""}},
-        {"cr_only", with_some("3 4 5"), {}},
+        // Line ends: every CR is dropped, and only in a file without any LF
+        // does a CR end a line.
         {"lf_only", with_some("3 4 5"), {}},
-        {"mixed_line_ends", file_with("3 4 5", {"y n Files,/,ls,", "y n Disk,/,df,", "n n Exit,Title,,"}), {}},
+        {"cr_only", with_some("3 4 5"), {}},
+        {"cr_cr_lf", with_some("3 4 5"), {}},
+        {"cr_cr_cr_lf", with_some("3 4 5"), {}},
+        {"cr_cr_lf_without_a_final_line_end", with_some("3 4 5"), {}},
+        {"mixed_line_ends", with_some("3 4 5"), {}},
+        // Blank lines and lines of blanks and tabs, before the colour line
+        // and between entries, are no lines of the menu.
+        {"blank_only_lines", with_some("3 4 5"), {}},
+        {"blank_lines", file_with("7 1 15", {"y n Files,/,ls,"}), {}},
         {"bom", with_some("0 15 14"), {}},
-        {"colours_beyond_int", with_some("0 0 2147483647"), {}},
+        {"colours_beyond_int", with_some("7 1 2147483647"), {}},
         {"colours_at_int_limits", with_some("-2147483648 5 7"), {}},
-        {"colours_unreadable", with_some("7 0 0"), {}},
-        {"colours_short", with_some("12 0 0"), {}},
+        // Colours that cannot be read are the default menu's.
+        {"colours_unreadable", with_some("7 1 15"), {}},
+        {"colours_short", with_some("12 1 15"), {}},
         {"long_values", long_values,
          {"2: wait flag longer than 1 character, cut to \"y\"",
           "2: parameter flag longer than 1 character, cut to \"n\"",
@@ -111,8 +123,6 @@ TEST_F(DataFileTest, FilesOfOtherProgramsReadAsTheirSoundForm)
          {"2: label longer than 9 characters, cut to \"Label C:\\\""}},
         {"comma_too_many", file_with("7 1 15", {"y n a,b,c,", "n y Next,D:\\,next,"}), {}},
         {"tabs_and_blanks", file_with("7 1 15", {"y n Tab,/,ls,", "n y Spaced,  /x, cmd ,"}), {}},
-        // Every line is an entry's, the empty ones too.
-        {"blank_lines", file_with("0 0 0", {"7 1 15,,,", "n n ,,,", "n n ,,,", "y n Files,/,ls,"}), {}},
         {"extra_lines", with_some("7 1 15"), {}},
         // A save in place killed between its write and its cut.
         {"new_menu_over_old_tail", with_some("7 1 15"), {}},
@@ -135,6 +145,8 @@ TEST_F(DataFileTest, FilesOfOtherProgramsReadAsTheirSoundForm)
         for (const std::string& r : c.reports)
             reports += file + " line " + r + "\n";
         EXPECT_EQ(o.err, reports);
+        PUTDATA();
+        EXPECT_EQ(read_file(file), c.reads_as) << "a save writes the sound form";
     }
 }
 

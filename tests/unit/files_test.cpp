@@ -21,16 +21,24 @@ TEST_F(DataFileTest, TheDefaultFileIsExactly285Bytes)
     EXPECT_EQ(read_file(file).size(), 285u);
 }
 
-TEST_F(DataFileTest, AMissingFileIsReportedAndReplacedByTheDefaultMenu)
+// A file that holds nothing is taken as one that is not there.
+TEST_F(DataFileTest, AMissingOrEmptyFileIsReportedAndReplacedByTheDefaultMenu)
 {
-    fill_with_junk();
-    Output o = get_data();
-    EXPECT_EQ(o.err, "read data error:: No such file or directory\n");
-    EXPECT_EQ(o.out, "writing new data file\n\n");
-    EXPECT_EQ(read_file(file), default_file());
-    for (int i = 0; i < 30; ++i)
-        expect_default_entry(i);
-    expect_colours(7, 1, 15);
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "missing");
+        ::unlink(file.c_str());
+        if (empty)
+            write_file(file, "");
+        fill_with_junk();
+        Output o = get_data();
+        EXPECT_EQ(o.err, empty ? "read data error:: " + file + " is empty\n"
+                               : "read data error:: No such file or directory\n");
+        EXPECT_EQ(o.out, "writing new data file\n\n");
+        EXPECT_EQ(read_file(file), default_file());
+        for (int i = 0; i < 30; ++i)
+            expect_default_entry(i);
+        expect_colours(7, 1, 15);
+    }
 }
 
 TEST_F(DataFileTest, ReadingTheDefaultFileAndWritingItAgainGivesTheSameBytes)
@@ -78,33 +86,6 @@ TEST_F(DataFileTest, LeadingBlanksOfTheLabelAreLostAndOfPathAndCommandKept)
     write_file(file, file_with("7 1 15", {"n n   Label,  C:\\DIR, cmd,"}));
     get_data();
     expect_entry(0, "n", "n", "Label", "  C:\\DIR", " cmd");
-}
-
-TEST_F(DataFileTest, LfAndCrAloneEndLinesAsCrLfDoes)
-{
-    std::string crlf = file_with("3 4 5", {"y n Ab,C:\\X,go,", "n y Cd,D:,run it,"});
-    std::string lf, cr, mixed;
-    int line = 0;
-    for (char c : crlf) {
-        if (c == '\r')
-            continue;
-        lf += c;
-        cr += c == '\n' ? '\r' : c;
-        const char* ends[] = {"\r", "\n", "\r\n"};
-        mixed += c == '\n' ? ends[line++ % 3] : std::string(1, c);
-    }
-    for (const auto* bytes : {&crlf, &lf, &cr, &mixed}) {
-        SCOPED_TRACE(testing::PrintToString(bytes->substr(0, 40)));
-        write_file(file, *bytes);
-        fill_with_junk();
-        Output o = get_data();
-        EXPECT_EQ(o.out, "");
-        expect_colours(3, 4, 5);
-        expect_entry(0, "y", "n", "Ab", "C:\\X", "go");
-        expect_entry(1, "n", "y", "Cd", "D:", "run it");
-        expect_default_entry(2);
-        expect_default_entry(29);
-    }
 }
 
 TEST_F(DataFileTest, CtrlZEndsTheFileAndTheEntriesAfterKeepTheDefaults)

@@ -365,12 +365,34 @@ TEST_F(HeadlessText, KeyStepsGoToTheTerminalOneARequest)
     EXPECT_FALSE(runtime().input.end_request);
 }
 
-TEST_F(HeadlessText, MouseAndPollsStepsDoNotHoldTheKeysUp)
+TEST_F(HeadlessText, PollsStepsPassAndMouseStepsWaitForTheMenu)
 {
-    auto d = display_of("move 5 5\nclick 1 1\npolls 1000\ntype x\n");
+    auto d = display_of("polls 1000\ntype x\nclick 1 1\ntype y\n");
+    d.serve_line();
     d.serve_line();
     EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('x')}));
-    EXPECT_EQ(d.steps_taken(), 6u);
+    EXPECT_EQ(d.steps_taken(), 2u) << "the click waits";
+    const auto& end = runtime().input.end_request;
+    ASSERT_TRUE(end) << "no line can come before the click";
+    EXPECT_EQ(end->status, ExitStatus::script_exhausted);
+    EXPECT_EQ(end->message, "input script exhausted: a mouse step waits while the text screen waits for a line");
+
+    runtime().input.end_request.reset();
+    d.serve(mr);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{1, 1})) << "the menu's reading sees it";
+}
+
+// A click while a command runs is the menu's, once it is back.
+TEST_F(HeadlessText, AMouseStepWhileACommandRunsWaitsForTheMenu)
+{
+    auto d = display_of("click 7 8\n");
+    auto running = command("true");
+    ASSERT_TRUE(running);
+    serve_to_its_end(d, *running);
+    EXPECT_EQ(d.steps_taken(), 0u);
+    d.serve(mr);
+    EXPECT_EQ(runtime().input.pointer.position, (gfx::Point{7, 8}));
+    EXPECT_EQ(d.steps_taken(), 1u);
 }
 
 TEST_F(HeadlessText, SnapShowsTheTextScreenWhileTheProgramWaitsForALine)

@@ -122,7 +122,14 @@ const LineCase line_cases[] = {
     // extended keys the editor does not know, and the comma in every field.
     {"RefusedCharacters", Field::label, "a", "{123}{124}{125}{126}{127}{128}{130}{255}{9}{1}{enter}", {"a", 0, 0, 10}},
     {"UnknownExtendedKeys", Field::label, "a", "{0 60}{0 73}{0 58}{0 84}{0 133}{enter}", {"a", 0, 0, 5}},
-    {"BlankAndZAreTheEndsOfTheRange", Field::label, "", " z{enter}", {" z", 2, 0, 0}},
+    {"BlankAndZAreTheEndsOfTheRange", Field::directory, "", " z{enter}", {" z", 2, 0, 0}},
+    // A blank first in the label, which the data file would not keep, is
+    // refused as the comma is; elsewhere in it, and first in the other fields, it stays.
+    {"BlankFirstInTheLabel", Field::label, "Files", " {ins} {enter}", {"Files", 0, 1, 2}},
+    {"BlankFirstInAnEmptyLabel", Field::label, "", " {enter}", {"", 0, 0, 1}},
+    {"DeletingBeforeABlankInTheLabel", Field::label, "a b", "{right}{bs}{right}{del}{enter}", {"ab", 1, 0, 1}},
+    {"BlankInsideTheLabel", Field::label, "ab", "{right}{ins} {end} {enter}", {"a b ", 4, 0, 0}},
+    {"BlankFirstInTheCommand", Field::command, "ls", "{ins} {enter}", {" ls", 1, 1, 0}},
     {"CommaInTheLabel", Field::label, "", "a,b{enter}", {"ab", 2, 0, 1}},
     {"CommaInTheDirectory", Field::directory, "", "/a,b{enter}", {"/ab", 3, 0, 1}},
     {"CommaInTheCommand", Field::command, "", "ls ,{ins},{enter}", {"ls ", 3, 1, 2}},

@@ -188,23 +188,72 @@ TEST_F(TextFileTest, AFullDiskRefusesWhatDoesNotFitAndKeepsTheOldFile)
     }
 }
 
-TEST_F(TextFileTest, ATemporaryFileLeftByAKilledSaveIsTakenOverByTheNext)
+TEST_F(TextFileTest, ATemporaryFileLeftByAKilledSaveIsRemovedByTheNext)
 {
     write_file(file, "old\r\n");
     write_file(file + ".tmp", std::string(5000, 'x'));
+    // Held open, so that its inode is not given to the new file.
+    const int left_over = ::open((file + ".tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(left_over, 0);
+    struct stat held {};
+    ::fstat(left_over, &held);
     EXPECT_EQ(save(file, "new\n"), 0);
+    EXPECT_NE(inode_of(file), held.st_ino) << "made new, not written into";
+    ::fstat(left_over, &held);
+    EXPECT_EQ(held.st_size, 5000);
+    ::close(left_over);
     EXPECT_EQ(read_file(file), "new\r\n");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"menu.dat"});
 }
 
-TEST_F(TextFileTest, ALinkInThePlaceOfTheTemporaryFileIsNotFollowed)
+// Anything of the temporary file's name that no save of ours left (a link,
+// a file with another name too, another user's, no file) is neither
+// written nor removed: the save fails, says what is in the way, and the
+// menu stays as it was.
+struct InTheWayCase {
+    const char* name;
+    void (*make)(const std::string& temporary, const std::string& dir);
+};
+
+TEST_F(TextFileTest, SomethingElseInThePlaceOfTheTemporaryFileFailsTheSave)
 {
-    write_file(file, "old\r\n");
-    write_file(dir / "precious", "precious");
-    fs::create_symlink(dir / "precious", file + ".tmp");
-    EXPECT_EQ(save(file, "new\n"), ELOOP);
-    EXPECT_EQ(read_file(file), "old\r\n");
-    EXPECT_EQ(read_file(dir / "precious"), "precious");
+    const InTheWayCase cases[] = {
+        {"a link", [](const std::string& t, const std::string& d) { fs::create_symlink(d + "/precious", t); }},
+        {"a link to nothing", [](const std::string& t, const std::string& d) { fs::create_symlink(d + "/none", t); }},
+        {"another name of a file", [](const std::string& t, const std::string& d) { fs::create_hard_link(d + "/precious", t); }},
+        {"another user's file",
+         [](const std::string& t, const std::string&) {
+             write_file(t, "theirs");
+             ::chmod(t.c_str(), 0666);
+             if (::geteuid() == 0 ? ::chown(t.c_str(), 65534, 65534) != 0 : true)
+                 GTEST_SKIP() << "needs root to make a file of another user";
+         }},
+        {"a directory", [](const std::string& t, const std::string&) { fs::create_directory(t); }},
+        {"a FIFO", [](const std::string& t, const std::string&) { ::mkfifo(t.c_str(), 0600); }},
+    };
+    for (const InTheWayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string temporary = file + ".tmp";
+        fs::remove_all(temporary);
+        write_file(file, "old\r\n");
+        write_file(dir / "precious", "precious");
+        c.make(temporary, dir.path().string());
+        struct stat before {};
+        ASSERT_EQ(::lstat(temporary.c_str(), &before), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(save(file, "new\n"), EEXIST);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "menu: " + temporary +
+                      " is in the way of the save: it is not a file that a save of this program left behind; "
+                      "move it away\n");
+        EXPECT_EQ(read_file(file), "old\r\n");
+        EXPECT_EQ(read_file(dir / "precious"), "precious");
+        struct stat after {};
+        ASSERT_EQ(::lstat(temporary.c_str(), &after), 0) << "still there";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
 }
 
 // Two programs saving the same menu over and over, in a directory of

@@ -21,7 +21,7 @@ namespace {
 
 using namespace text_file_test;
 
-TEST_F(TextFileTest, ReadingEndsLinesAtCrLfOrCrAloneSkipsAMarkAndEndsAtCtrlZ)
+TEST_F(TextFileTest, ReadingDropsEveryCrUnlessNoLfIsThereSkipsAMarkAndEndsAtCtrlZ)
 {
     struct Case {
         std::string bytes;
@@ -30,9 +30,18 @@ TEST_F(TextFileTest, ReadingEndsLinesAtCrLfOrCrAloneSkipsAMarkAndEndsAtCtrlZ)
     const std::string bom = "\xEF\xBB\xBF";
     const Case cases[] = {
         {"7 1 15\r\nn n ,,,\r\n", "7 1 15\nn n ,,,\n"},
-        {"a\rb\r\r\nc\r", "a\nb\n\nc\n"},
         {"lf only\nsecond\n", "lf only\nsecond\n"},
-        {"\n\r\n\r", "\n\n\n"},
+        // Every CR goes where the file holds an LF, before or after it.
+        {"a\r\r\nb\r\r\r\nc\r\r\n", "a\nb\nc\n"},
+        {"a\rb\r\r\nc\r", "ab\nc"},
+        {"\n\r\n\r", "\n\n"},
+        {"a\r" + std::string(9000, 'y') + "\n", "a" + std::string(9000, 'y') + "\n"},
+        // Without any LF a CR ends a line; an LF after Ctrl-Z is no data.
+        {"cr\ronly\r", "cr\nonly\n"},
+        {"a\r\rb", "a\n\nb"},
+        {"a\rb\x1a\n", "a\nb"},
+        {std::string(10000, 'x') + "\r" + std::string(5000, 'y'),
+         std::string(10000, 'x') + "\n" + std::string(5000, 'y')},
         {"before\x1a after", "before"},
         {"\x1a", ""},
         {"one\r\x1a\r\ntwo\x1a", "one\n"},

@@ -65,6 +65,21 @@ TEST(Trace, WithoutATraceNothingIsWritten)
     EXPECT_EQ(read_file(path), "");
 }
 
+// A full disk: the trace ends with one word on standard error, and the
+// service that traced goes on as if nothing happened.
+TEST(Trace, ATraceThatCannotBeWrittenSaysSoOnceAndEnds)
+{
+    TraceCapture t("/dev/full");
+    testing::internal::CaptureStderr();
+    errno = ENOENT;
+    platform::trace("graphics open 640 480");
+    EXPECT_EQ(errno, ENOENT);
+    platform::trace("setdisk 3");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "menu: MENU_TRACE=\"/dev/full\" cannot be written: No space left on device; the run goes on "
+              "without the trace\n");
+}
+
 TEST(Trace, KeepsErrnoForTheServiceThatTraces)
 {
     ScratchDir dir;
