@@ -69,6 +69,8 @@ constexpr char help_text[] =
     "      command interpreter could not start\n"
     "   1  Ctrl-C in a text field of the editors\n"
     "  74  the data file could not be written\n"
+    "  75  the window or the display's connection was ended by another program\n"
+    "      while the display still runs (a supervisor should start it again)\n"
     "   2  a setting has a value not of its form, or MENU_TRACE cannot be opened\n"
     "   3  headless: the input script ran out\n"
     " 143  SIGTERM ended the launcher (a waiting entry's command gets it first)\n"

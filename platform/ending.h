@@ -16,6 +16,8 @@ enum class ExitStatus : int {
     script_exhausted = 3,  // headless: the program asks for input the script does not have
     ended = 69,            // Esc, the exit cell, the window's close button, a failed start
     io_error = 74,         // the data file not read or written; the answer to --help not written
+    ended_from_outside = 75,  // the window or the display's connection ended by another program
+                              // while the display still runs: a temporary failure, worth a restart
 };
 
 // How a display asks for the end of the program: it never ends it itself

@@ -175,7 +175,8 @@ private:
     gfx::Rect picture_place(gfx::Size window) const;
     gfx::Point screen_point_at(float x, float y) const;
 
-    static void connection_lost(const std::string& display);
+    static void connection_lost(const std::string& display, bool server_runs);
+    bool window_gone(ExitStatus status, const std::string& message);
     static SdlDisplay* current_;  // the display whose connection is watched
 
     bool fullscreen_;
@@ -188,7 +189,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
-    bool lost_ = false;  // the connection to the display has ended: SDL is not called again
+    bool lost_ = false;  // the connection to the display, or the window, has ended: SDL is not called again
     bool open_ = false;
     gfx::Size screen_size_{};  // of the graphics screen, the last one opened
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
@@ -238,15 +239,27 @@ SdlDisplay::~SdlDisplay()
 }
 
 // The server went away: the program ends at the next input service, as
-// when the window is closed, with a message that names the display.
-void SdlDisplay::connection_lost(const std::string& display)
+// when the window is closed, with a message that names the display. A
+// connection closed by another program while the server runs ends it as
+// a failure that a restart mends.
+void SdlDisplay::connection_lost(const std::string& display, bool server_runs)
 {
     if (current_ == nullptr)
         return;
-    current_->lost_ = true;
-    current_->open_ = false;
-    runtime().input.end_request =
-        EndRequest{ExitStatus::ended, "lost the display \"" + display + "\": its X server ended"};
+    if (server_runs)
+        current_->window_gone(ExitStatus::ended_from_outside,
+                              "the connection to the display \"" + display + "\" was closed");
+    else
+        current_->window_gone(ExitStatus::ended, "lost the display \"" + display + "\": its X server ended");
+}
+
+// The window can no longer be shown: the program ends at the next input service.
+bool SdlDisplay::window_gone(ExitStatus status, const std::string& message)
+{
+    lost_ = true;
+    open_ = false;
+    runtime().input.end_request = EndRequest{status, message};
+    return true;
 }
 
 std::optional<std::string> SdlDisplay::open(gfx::Size size)
@@ -307,6 +320,8 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
         return error;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    // The X events themselves too, for the window's destruction, which SDL does not tell.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (runtime().settings.kiosk)
         controllers_.start();
     return std::nullopt;
@@ -610,6 +625,9 @@ bool SdlDisplay::handle(const SDL_Event& e)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return finger(e.tfinger);
+    case SDL_SYSWMEVENT:
+        return x11::window_destroyed(*e.syswm.msg, window_) &&
+               window_gone(ExitStatus::ended_from_outside, "the window was destroyed by another program");
     default: {
         // Keys of game controllers, while graphics is open.
         auto key = controllers_.take(e);
