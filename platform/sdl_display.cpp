@@ -183,6 +183,7 @@ private:
     bool fullscreen_wanted_;          // Alt+Enter's wish, carried out once the events are in
     bool covering_ = false;           // full screen made by covering the display, without a window manager
     Clock::time_point switched_{};    // when the last switch was made
+    bool look_at_screen_ = false;     // kiosk use: the window changed, and may have to be full screen again
     ScaleSetting scale_;
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
@@ -419,7 +420,15 @@ void SdlDisplay::show_full_screen()
 // the host makes them are merged into one, or none.
 void SdlDisplay::switch_screen_if_asked()
 {
-    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_ || Clock::now() - switched_ < switch_settle)
+    if (lost_ || !window_ || Clock::now() - switched_ < switch_settle)
+        return;
+    if (look_at_screen_ && (open_ || on_text_screen())) {
+        look_at_screen_ = false;
+        switched_ = Clock::now();
+        x11::keep_full_screen(window_);
+        return;
+    }
+    if (fullscreen_wanted_ == fullscreen_)
         return;
     switched_ = Clock::now();
     fullscreen_ = fullscreen_wanted_;
@@ -651,6 +660,12 @@ bool SdlDisplay::request_close()
 bool SdlDisplay::window_event(const SDL_WindowEvent& e)
 {
     switch (e.event) {
+    // In kiosk use, whatever hid the window or changed its size is undone.
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: look_at_screen_ = runtime().settings.kiosk && fullscreen_; return false;
     case SDL_WINDOWEVENT_CLOSE: return request_close();
     // A new size shows in the window's surface, which present() compares.
     case SDL_WINDOWEVENT_EXPOSED: resend_ = true; return false;
@@ -662,7 +677,8 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
 {
     const auto& k = e.keysym;
     if (is_fullscreen_toggle(k.sym, k.mod)) {
-        if (!e.repeat)
+        // A kiosk's screen stays as it is.
+        if (!e.repeat && !runtime().settings.kiosk)
             fullscreen_wanted_ = !fullscreen_wanted_;
         return false;
     }

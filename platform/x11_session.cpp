@@ -167,4 +167,49 @@ bool window_destroyed(const SDL_SysWMmsg& message, SDL_Window* window)
     return e.type == DestroyNotify && e.xdestroywindow.window == x_window_of(window).window;
 }
 
+void keep_full_screen(SDL_Window* window)
+{
+    const XWindow x = x_window_of(window);
+    if (x.display == nullptr || !window_manager_running(window))
+        return;
+    Display* const d = x.display;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, x.window, &a) == 0)
+        return;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    bool is_full_screen = false, is_hidden = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, x.window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            is_full_screen = is_full_screen || atoms[i] == full_screen;
+            is_hidden = is_hidden || atoms[i] == hidden;
+        }
+    }
+    if (data)
+        XFree(data);
+    // A minimised window is unmapped; a request to map it shows it again.
+    if (a.map_state != IsViewable || is_hidden)
+        XMapRaised(d, x.window);
+    if (!is_full_screen) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = x.window;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long>(full_screen);
+        e.xclient.data.l[3] = 1;  // from a normal application
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XFlush(d);
+}
+
 }  // namespace platform::x11

@@ -40,6 +40,12 @@ void report_protocol_errors();
 // and blocks nothing. Nothing off X11.
 void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display, bool server_runs));
 
+// Kiosk use: the window is shown and full screen again after a window
+// manager (asked by another program, or its own keys) made it leave full
+// screen or minimised it. Nothing when it is as it should be, without a
+// window manager, or off X11.
+void keep_full_screen(SDL_Window* window);
+
 // Whether this SDL_SYSWMEVENT (SDL gives them once they are enabled) tells
 // that the window was destroyed, which only another program does.
 bool window_destroyed(const SDL_SysWMmsg& message, SDL_Window* window);
