@@ -57,6 +57,20 @@ unsigned button_bit(Uint8 sdl_button)
     }
 }
 
+// Keys and button presses that came before the menu was painted (a second
+// Enter at the wait prompt, say) choose nothing: a button held down through
+// them is seen up until it is released.
+void drop_keys_and_buttons()
+{
+    Input& input = runtime().input;
+    input.keys = {};
+    PointerInput& pointer = input.pointer;
+    pointer.latched = 0;
+    pointer.swallowed |= pointer.held;
+    pointer.presses = {};
+    pointer.releases = {};
+}
+
 void push_key(DosKey key)
 {
     KeyQueue& keys = runtime().input.keys;
@@ -192,6 +206,7 @@ private:
     int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
     bool lost_ = false;  // the connection to the display, or the window, has ended: SDL is not called again
     bool open_ = false;
+    bool drop_early_input_ = false;  // kiosk use: graphics opened, and the menu's first poll is still to come
     gfx::Size screen_size_{};  // of the graphics screen, the last one opened
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
     Clock::time_point last_present_{};
@@ -281,6 +296,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
     open_ = true;
+    drop_early_input_ = runtime().settings.kiosk;
     redraw_ = true;
     restart_pacing(Clock::now());
     return std::nullopt;
@@ -463,6 +479,13 @@ void SdlDisplay::serve(InputRequest request)
     polls_.count(request);
     if (lost_)
         return;
+    // The first poll after graphics opened comes once the menu is painted:
+    // what the host sent before it is dropped.
+    if (drop_early_input_ && request != InputRequest::mouse_other) {
+        drop_early_input_ = false;
+        take_events();
+        drop_keys_and_buttons();
+    }
     if (request == InputRequest::key_read) {
         wait_for_key();
         return;

@@ -271,4 +271,52 @@ TEST_F(Controller, GivesNoKeysWhileGraphicsIsClosed)
     EXPECT_EQ(keys_after(), std::vector<int>{13}) << "and again once it is open";
 }
 
+// Keys and presses that the host sent between graphics start-up and the
+// menu's first poll (a second Enter at the wait prompt, as the menu is
+// painted) are dropped in kiosk use; later ones are kept.
+struct EarlyInputCase {
+    const char* name;
+    bool kiosk;
+    std::vector<int> early_keys;  // as the first polls see them
+    unsigned early_buttons;
+    friend void PrintTo(const EarlyInputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EarlyInput : public Controller, public testing::WithParamInterface<EarlyInputCase> {
+protected:
+    static void send_enter_and_click()
+    {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_RETURN;
+        key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&key);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event button{};
+            button.type = type;
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.x = 320;
+            button.button.y = 240;
+            SDL_PushEvent(&button);
+        }
+    }
+};
+
+TEST_P(EarlyInput, BeforeTheFirstPollIsDroppedInKioskUseOnly)
+{
+    const EarlyInputCase& c = GetParam();
+    open_display(c.kiosk);
+    send_enter_and_click();
+    EXPECT_EQ(keys_after(), c.early_keys);
+    EXPECT_EQ(runtime().input.pointer.take_reading(), c.early_buttons);
+    send_enter_and_click();
+    EXPECT_EQ(keys_after(), std::vector<int>{13}) << "once the menu polls, keys are kept";
+    EXPECT_EQ(runtime().input.pointer.take_reading(), platform::left_button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, EarlyInput,
+                         testing::Values(EarlyInputCase{"Kiosk", true, {}, 0},
+                                         EarlyInputCase{"Plain", false, {13}, platform::left_button}),
+                         test_support::CaseName());
+
 }  // namespace
