@@ -62,9 +62,16 @@ void reset(REGS& r)
 {
     const auto& screen = runtime().picture.screen;
     gfx::Size size = screen ? screen->size() : vga_screen;
+    const bool again = driver().reset_before;
     driver() = MouseDriver{};
+    driver().reset_before = true;
     driver().range = gfx::Rect::of_size(size);
-    pointer().position = {size.width / 2, size.height / 2};
+    // In kiosk use the menu that comes back after a command has the pointer
+    // where it was, on the cell chosen, so that a keyboard user keeps the place.
+    if (again && runtime().settings.kiosk)
+        pointer().position = held(pointer().position);
+    else
+        pointer().position = {size.width / 2, size.height / 2};
     pointer().presses = {};
     pointer().releases = {};
     overlay().shape = default_arrow;
