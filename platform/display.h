@@ -79,6 +79,12 @@ public:
     // sound and nosound: a square wave of hz hertz, or silence (hz 0).
     virtual void tone(int hz) = 0;
 
+    // The mouse driver placed the pointer at this screen point (a reset,
+    // function 4): the host's pointer goes there too where the host lets a
+    // program move it, so that a click acts where the pointer is drawn;
+    // where it cannot, the display puts input.pointer where the host's is.
+    virtual void place_pointer(gfx::Point at) = 0;
+
     // In place of serve while graphics is closed and the text screen is
     // shown (picture.text). Both take in the host's events (or the script's
     // steps), keys going to input.terminal_keys, and show picture.text when

@@ -98,6 +98,8 @@ void move_pointer(Step step)
                           std::clamp(from->row + step.rows, first_row, last_row)}
                    : entry_cell(at, step);
     runtime().input.pointer.move_to(runtime().mouse.held(centre(to)));
+    if (runtime().display)
+        runtime().display->place_pointer(runtime().input.pointer.position);
 }
 
 void error_tone()

@@ -58,6 +58,13 @@ void hold_pointer()
     update_overlay();
 }
 
+// The driver itself put the pointer somewhere: the host's pointer follows.
+void place_pointer()
+{
+    if (runtime().display)
+        runtime().display->place_pointer(pointer().position);
+}
+
 void reset(REGS& r)
 {
     const auto& screen = runtime().picture.screen;
@@ -76,6 +83,7 @@ void reset(REGS& r)
     pointer().releases = {};
     overlay().shape = default_arrow;
     update_overlay();
+    place_pointer();
     r.AX = driver_present;
     r.BX = button_count;
     trace("mouse reset");
@@ -109,6 +117,7 @@ void move(const REGS& r)
 {
     pointer().position = {signed_word(r.CX), signed_word(r.DX)};
     hold_pointer();
+    place_pointer();
 }
 
 // Functions 5 and 6: one button's presses or releases since the last such call.
