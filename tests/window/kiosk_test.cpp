@@ -88,21 +88,14 @@ protected:
         MenuWindowTest::SetUp();
         if (IsSkipped() || !GetParam().window_manager)
             return;
-        manager_ = std::make_unique<window_test::WindowManager>();
-        if (!manager_->running())
-            GTEST_SKIP() << manager_->problem();
-    }
-    void TearDown() override
-    {
-        MenuWindowTest::TearDown();
-        manager_.reset();
+        if (auto problem = start_window_manager())
+            GTEST_SKIP() << *problem;
     }
     static bool covers_the_screen(unsigned long window)
     {
         auto g = window_test::window_geometry(window);
         return g.x == 0 && g.y == 0 && g.width == 1280 && g.height == 1024;
     }
-    std::unique_ptr<window_test::WindowManager> manager_;
 };
 
 TEST_P(StaysFullScreen, InKioskUse)

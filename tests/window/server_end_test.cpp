@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -68,11 +67,9 @@ class EndFromOutsideTest : public window_test::MenuWindowTest, public testing::W
 TEST_P(EndFromOutsideTest, EndsWithStatus75SayingWhatHappened)
 {
     const OutsideCase& c = GetParam();
-    std::unique_ptr<window_test::WindowManager> manager;
     if (c.window_manager) {
-        manager = std::make_unique<window_test::WindowManager>();
-        if (!manager->running())
-            GTEST_SKIP() << manager->problem();
+        if (auto problem = start_window_manager())
+            GTEST_SKIP() << *problem;
     }
     unsigned long window = start_menu(default_menu(), {{"MENU_KIOSK", "1"}});
     ASSERT_NE(window, 0u);

@@ -472,17 +472,28 @@ Geometry window_geometry(unsigned long window)
     return g;
 }
 
+namespace {
+
+// A client message of this type about the window, its data still to be given.
+XEvent client_message(Display* d, unsigned long window, const char* type)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    return e;
+}
+
+}  // namespace
+
 void request_close(unsigned long window)
 {
     Connection c;
     Display* d = c.get();
     if (!d)
         return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
+    XEvent e = client_message(d, window, "WM_PROTOCOLS");
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &e);
@@ -496,11 +507,7 @@ void send_wm_state(unsigned long window, long action, const char* property)
     Display* d = c.get();
     if (!d)
         return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
+    XEvent e = client_message(d, window, "_NET_WM_STATE");
     e.xclient.data.l[0] = action;
     e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, property, False));
     e.xclient.data.l[3] = 2;  // from a pager or another tool, on its user's behalf
