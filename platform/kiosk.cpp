@@ -99,7 +99,7 @@ void move_pointer(Step step)
                    : entry_cell(at, step);
     runtime().input.pointer.move_to(runtime().mouse.held(centre(to)));
     if (runtime().display)
-        runtime().display->place_pointer(runtime().input.pointer.position);
+        runtime().display->place_pointer(runtime().input.pointer.position, false);
 }
 
 void error_tone()

@@ -62,7 +62,7 @@ void hold_pointer()
 void place_pointer()
 {
     if (runtime().display)
-        runtime().display->place_pointer(pointer().position);
+        runtime().display->place_pointer(pointer().position, true);
 }
 
 void reset(REGS& r)

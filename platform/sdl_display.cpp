@@ -152,7 +152,7 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
-    void place_pointer(gfx::Point at) override;
+    void place_pointer(gfx::Point at, bool follow_host) override;
     void serve_line() override { serve_text(nullptr); }
     void serve_command(const PtySession& command) override { serve_text(&command); }
 
@@ -776,15 +776,15 @@ bool SdlDisplay::finger(const SDL_TouchFingerEvent& e)
 
 // X11 moves the host's pointer while it is over the window; the click that
 // follows without a motion then acts there. Where a program cannot move the
-// host's pointer (Wayland), the drawn one goes where the host's is.
-void SdlDisplay::place_pointer(gfx::Point at)
+// host's pointer (Wayland), the drawn one may go where the host's is.
+void SdlDisplay::place_pointer(gfx::Point at, bool follow_host)
 {
     if (lost_ || !open_)
         return;
     int w = 0, h = 0, left = 0, top = 0, x = 0, y = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
-        if (SDL_GetMouseFocus() == window_) {
+        if (follow_host && SDL_GetMouseFocus() == window_) {
             SDL_GetMouseState(&x, &y);
             runtime().input.pointer.move_to(screen_point_at(static_cast<float>(x), static_cast<float>(y)));
         }

@@ -55,7 +55,7 @@ public:
         if (on_serve)
             on_serve(request);
     }
-    void place_pointer(gfx::Point at) override { placed.push_back(at); }
+    void place_pointer(gfx::Point at, bool) override { placed.push_back(at); }
     void sleep(int ms) override
     {
         sleeps.push_back(ms);
