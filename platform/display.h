@@ -79,6 +79,14 @@ public:
     // sound and nosound: a square wave of hz hertz, or silence (hz 0).
     virtual void tone(int hz) = 0;
 
+    // The platform placed the pointer at this screen point (the mouse
+    // driver's reset or function 4, kiosk use's arrows): the host's pointer
+    // goes there too where the host lets a program move it, so that a click
+    // acts where the pointer is drawn. Where it cannot, and follow_host is
+    // set (the driver's placing), the display puts input.pointer where the
+    // host's is instead; without it (a keyboard user's arrows) it stays.
+    virtual void place_pointer(gfx::Point at, bool follow_host) = 0;
+
     // In place of serve while graphics is closed and the text screen is
     // shown (picture.text). Both take in the host's events (or the script's
     // steps), keys going to input.terminal_keys, and show picture.text when

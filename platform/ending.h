@@ -17,6 +17,8 @@ enum class ExitStatus : int {
     script_exhausted = 3,  // headless: the program asks for input the script does not have
     ended = 69,            // Esc, the exit cell, the window's close button, a failed start
     io_error = 74,         // the data file not read or written; the answer to --help not written
+    ended_from_outside = 75,  // the window or the display's connection ended by another program
+                              // while the display still runs: a temporary failure, worth a restart
 };
 
 // Every status the program ends with and when, as users see it, one row
@@ -41,6 +43,9 @@ inline constexpr StatusRow exit_status_table[] = {
     {static_cast<int>(ExitStatus::io_error),
      "the data file is there but could not be read, or could not be written (it is kept as it was); "
      "or the answer to --help or --version could not be written"},
+    {static_cast<int>(ExitStatus::ended_from_outside),
+     "another program destroyed the window or closed the display's connection while the display still runs "
+     "(a supervisor should start it again)"},
     {128 + SIGTERM, "SIGTERM ended the program (a waiting entry's command gets it first)"},
     {128 + SIGHUP, "SIGHUP ended the program, the same way"},
 };

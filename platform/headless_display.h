@@ -55,6 +55,7 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override;
+    void place_pointer(gfx::Point, bool) override {}  // the script's steps are where the pointer is
     void serve_line() override;
     void serve_command(const PtySession& command) override;
 

@@ -32,6 +32,9 @@ struct Step {
     int columns, rows;
 };
 
+// The cell at the screen's centre, where the driver's reset puts the pointer.
+constexpr Cell centre_cell{4, 4};
+
 gfx::Size cell_size()
 {
     gfx::Size screen = runtime().picture.screen->size();
@@ -72,14 +75,31 @@ gfx::Point pointer_place()
     return runtime().mouse.held(runtime().input.pointer.position);
 }
 
+// From outside the grid, the nearest cell that way: in the pointer's own
+// column or row, or the nearest one to it; the centre cell when no cell
+// lies that way.
+Cell entry_cell(gfx::Point p, Step step)
+{
+    gfx::Size cell = cell_size();
+    int column = p.x < 0 ? -1 : p.x / cell.width;
+    int row = p.y < 0 ? -1 : p.y / cell.height;
+    bool that_way = (step.columns > 0 && column < first_column) || (step.columns < 0 && column > last_column) ||
+                    (step.rows > 0 && row < first_row) || (step.rows < 0 && row > last_row);
+    if (!that_way)
+        return centre_cell;
+    return {std::clamp(column, first_column, last_column), std::clamp(row, first_row, last_row)};
+}
+
 void move_pointer(Step step)
 {
-    auto from = grid_cell_at(pointer_place());
-    if (!from)
-        return;
-    Cell to{std::clamp(from->column + step.columns, first_column, last_column),
-            std::clamp(from->row + step.rows, first_row, last_row)};
+    gfx::Point at = pointer_place();
+    auto from = grid_cell_at(at);
+    Cell to = from ? Cell{std::clamp(from->column + step.columns, first_column, last_column),
+                          std::clamp(from->row + step.rows, first_row, last_row)}
+                   : entry_cell(at, step);
     runtime().input.pointer.move_to(runtime().mouse.held(centre(to)));
+    if (runtime().display)
+        runtime().display->place_pointer(runtime().input.pointer.position, false);
 }
 
 void error_tone()

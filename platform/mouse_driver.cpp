@@ -58,17 +58,32 @@ void hold_pointer()
     update_overlay();
 }
 
+// The driver itself put the pointer somewhere: the host's pointer follows.
+void place_pointer()
+{
+    if (runtime().display)
+        runtime().display->place_pointer(pointer().position, true);
+}
+
 void reset(REGS& r)
 {
     const auto& screen = runtime().picture.screen;
     gfx::Size size = screen ? screen->size() : vga_screen;
+    const bool again = driver().reset_before;
     driver() = MouseDriver{};
+    driver().reset_before = true;
     driver().range = gfx::Rect::of_size(size);
-    pointer().position = {size.width / 2, size.height / 2};
+    // In kiosk use the menu that comes back after a command has the pointer
+    // where it was, on the cell chosen, so that a keyboard user keeps the place.
+    if (again && runtime().settings.kiosk)
+        pointer().position = held(pointer().position);
+    else
+        pointer().position = {size.width / 2, size.height / 2};
     pointer().presses = {};
     pointer().releases = {};
     overlay().shape = default_arrow;
     update_overlay();
+    place_pointer();
     r.AX = driver_present;
     r.BX = button_count;
     trace("mouse reset");
@@ -102,6 +117,7 @@ void move(const REGS& r)
 {
     pointer().position = {signed_word(r.CX), signed_word(r.DX)};
     hold_pointer();
+    place_pointer();
 }
 
 // Functions 5 and 6: one button's presses or releases since the last such call.

@@ -12,6 +12,7 @@ namespace platform {
 
 struct MouseDriver {
     int counter = -1;  // the pointer is drawn only at 0
+    bool reset_before = false;  // a reset was made earlier in the run
     gfx::Rect range = gfx::Rect::of_size(vga_screen);
 
     // The point held within the ranges, as every reading reports it.

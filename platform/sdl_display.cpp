@@ -57,6 +57,20 @@ unsigned button_bit(Uint8 sdl_button)
     }
 }
 
+// Keys and button presses that came before the menu was painted (a second
+// Enter at the wait prompt, say) choose nothing: a button held down through
+// them is seen up until it is released.
+void drop_keys_and_buttons()
+{
+    Input& input = runtime().input;
+    input.keys = {};
+    PointerInput& pointer = input.pointer;
+    pointer.latched = 0;
+    pointer.swallowed |= pointer.held;
+    pointer.presses = {};
+    pointer.releases = {};
+}
+
 void push_key(DosKey key)
 {
     KeyQueue& keys = runtime().input.keys;
@@ -138,6 +152,7 @@ public:
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
+    void place_pointer(gfx::Point at, bool follow_host) override;
     void serve_line() override { serve_text(nullptr); }
     void serve_command(const PtySession& command) override { serve_text(&command); }
 
@@ -176,21 +191,24 @@ private:
     gfx::Rect picture_place(gfx::Size window) const;
     gfx::Point screen_point_at(float x, float y) const;
 
-    static void connection_lost(const std::string& display);
+    static void connection_lost(const std::string& display, bool server_runs);
+    bool window_gone(ExitStatus status, const std::string& message);
     static SdlDisplay* current_;  // the display whose connection is watched
 
     bool fullscreen_;
     bool fullscreen_wanted_;          // Alt+Enter's wish, carried out once the events are in
     bool covering_ = false;           // full screen made by covering the display, without a window manager
     Clock::time_point switched_{};    // when the last switch was made
+    bool look_at_screen_ = false;     // kiosk use: the window changed, and may have to be full screen again
     ScaleSetting scale_;
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
 
     SDL_Window* window_ = nullptr;
     int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
-    bool lost_ = false;  // the connection to the display has ended: SDL is not called again
+    bool lost_ = false;  // the connection to the display, or the window, has ended: SDL is not called again
     bool open_ = false;
+    bool drop_early_input_ = false;  // kiosk use: graphics opened, and the menu's first poll is still to come
     gfx::Size screen_size_{};  // of the graphics screen, the last one opened
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
     Clock::time_point last_present_{};
@@ -239,15 +257,27 @@ SdlDisplay::~SdlDisplay()
 }
 
 // The server went away: the program ends at the next input service, as
-// when the window is closed, with a message that names the display.
-void SdlDisplay::connection_lost(const std::string& display)
+// when the window is closed, with a message that names the display. A
+// connection closed by another program while the server runs ends it as
+// a failure that a restart mends.
+void SdlDisplay::connection_lost(const std::string& display, bool server_runs)
 {
     if (current_ == nullptr)
         return;
-    current_->lost_ = true;
-    current_->open_ = false;
-    runtime().input.end_request =
-        EndRequest{ExitStatus::ended, "lost the display \"" + display + "\": its X server ended"};
+    if (server_runs)
+        current_->window_gone(ExitStatus::ended_from_outside,
+                              "the connection to the display \"" + display + "\" was closed");
+    else
+        current_->window_gone(ExitStatus::ended, "lost the display \"" + display + "\": its X server ended");
+}
+
+// The window can no longer be shown: the program ends at the next input service.
+bool SdlDisplay::window_gone(ExitStatus status, const std::string& message)
+{
+    lost_ = true;
+    open_ = false;
+    runtime().input.end_request = EndRequest{status, message};
+    return true;
 }
 
 std::optional<std::string> SdlDisplay::open(gfx::Size size)
@@ -268,6 +298,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
     open_ = true;
+    drop_early_input_ = runtime().settings.kiosk;
     redraw_ = true;
     restart_pacing(Clock::now());
     return std::nullopt;
@@ -308,6 +339,8 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
         return error;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    // The X events themselves too, for the window's destruction, which SDL does not tell.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (runtime().settings.kiosk)
         controllers_.start();
     return std::nullopt;
@@ -405,7 +438,15 @@ void SdlDisplay::show_full_screen()
 // the host makes them are merged into one, or none.
 void SdlDisplay::switch_screen_if_asked()
 {
-    if (lost_ || !window_ || fullscreen_wanted_ == fullscreen_ || Clock::now() - switched_ < switch_settle)
+    if (lost_ || !window_ || Clock::now() - switched_ < switch_settle)
+        return;
+    if (look_at_screen_ && (open_ || on_text_screen())) {
+        look_at_screen_ = false;
+        switched_ = Clock::now();
+        x11::keep_full_screen(window_);
+        return;
+    }
+    if (fullscreen_wanted_ == fullscreen_)
         return;
     switched_ = Clock::now();
     fullscreen_ = fullscreen_wanted_;
@@ -440,6 +481,13 @@ void SdlDisplay::serve(InputRequest request)
     polls_.count(request);
     if (lost_)
         return;
+    // The first poll after graphics opened comes once the menu is painted:
+    // what the host sent before it is dropped.
+    if (drop_early_input_ && request != InputRequest::mouse_other) {
+        drop_early_input_ = false;
+        take_events();
+        drop_keys_and_buttons();
+    }
     if (request == InputRequest::key_read) {
         wait_for_key();
         return;
@@ -612,6 +660,9 @@ bool SdlDisplay::handle(const SDL_Event& e)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return finger(e.tfinger);
+    case SDL_SYSWMEVENT:
+        return x11::window_destroyed(*e.syswm.msg, window_) &&
+               window_gone(ExitStatus::ended_from_outside, "the window was destroyed by another program");
     default: {
         // Keys of game controllers, while graphics is open.
         auto key = controllers_.take(e);
@@ -635,6 +686,12 @@ bool SdlDisplay::request_close()
 bool SdlDisplay::window_event(const SDL_WindowEvent& e)
 {
     switch (e.event) {
+    // In kiosk use, whatever hid the window or changed its size is undone.
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: look_at_screen_ = runtime().settings.kiosk && fullscreen_; return false;
     case SDL_WINDOWEVENT_CLOSE: return request_close();
     // A new size shows in the window's surface, which present() compares.
     case SDL_WINDOWEVENT_EXPOSED: resend_ = true; return false;
@@ -646,7 +703,8 @@ bool SdlDisplay::key_down(const SDL_KeyboardEvent& e)
 {
     const auto& k = e.keysym;
     if (is_fullscreen_toggle(k.sym, k.mod)) {
-        if (!e.repeat)
+        // A kiosk's screen stays as it is.
+        if (!e.repeat && !runtime().settings.kiosk)
             fullscreen_wanted_ = !fullscreen_wanted_;
         return false;
     }
@@ -727,6 +785,30 @@ bool SdlDisplay::finger(const SDL_TouchFingerEvent& e)
     else if (e.type == SDL_FINGERUP)
         pointer.release(left_button);
     return true;
+}
+
+// X11 moves the host's pointer while it is over the window; the click that
+// follows without a motion then acts there. Where a program cannot move the
+// host's pointer (Wayland), the drawn one may go where the host's is.
+void SdlDisplay::place_pointer(gfx::Point at, bool follow_host)
+{
+    if (lost_ || !open_)
+        return;
+    int w = 0, h = 0, left = 0, top = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+        if (follow_host && SDL_GetMouseFocus() == window_) {
+            SDL_GetMouseState(&x, &y);
+            runtime().input.pointer.move_to(screen_point_at(static_cast<float>(x), static_cast<float>(y)));
+        }
+        return;
+    }
+    SDL_GetWindowPosition(window_, &left, &top);
+    SDL_GetGlobalMouseState(&x, &y);
+    if (x < left || y < top || x >= left + w || y >= top + h)
+        return;
+    const gfx::Point to = window_point(at, picture_place({w, h}), screen_size_);
+    SDL_WarpMouseInWindow(window_, to.x, to.y);
 }
 
 gfx::Point SdlDisplay::screen_point_at(float x, float y) const

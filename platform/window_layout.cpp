@@ -15,6 +15,8 @@ int floor_div(long long a, long long b)
     return static_cast<int>(q);
 }
 
+int ceil_div(long long a, long long b) { return -floor_div(-a, b); }
+
 gfx::Rect centred(gfx::Size area, gfx::Size shown)
 {
     int left = (area.width - shown.width) / 2;
@@ -69,6 +71,14 @@ gfx::Point screen_point(gfx::Point p, gfx::Rect picture, gfx::Size screen)
         return {};
     return {floor_div(static_cast<long long>(p.x - picture.left) * screen.width, picture.width()),
             floor_div(static_cast<long long>(p.y - picture.top) * screen.height, picture.height())};
+}
+
+gfx::Point window_point(gfx::Point p, gfx::Rect picture, gfx::Size screen)
+{
+    if (screen.width <= 0 || screen.height <= 0)
+        return {picture.left, picture.top};
+    return {picture.left + ceil_div(static_cast<long long>(p.x) * picture.width(), screen.width),
+            picture.top + ceil_div(static_cast<long long>(p.y) * picture.height(), screen.height)};
 }
 
 }  // namespace platform

@@ -38,4 +38,8 @@ gfx::Rect picture_rect_at_scale(gfx::Size area, gfx::Rect picture, gfx::Size scr
 // edges, for the mouse driver to hold within its ranges.
 gfx::Point screen_point(gfx::Point p, gfx::Rect picture, gfx::Size screen);
 
+// The first point of the area that shows screen pixel p, which screen_point
+// maps back to p wherever the picture is at least the screen's size.
+gfx::Point window_point(gfx::Point p, gfx::Rect picture, gfx::Size screen);
+
 }  // namespace platform

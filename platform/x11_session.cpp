@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -47,7 +49,7 @@ Window window_property(Display* d, Window owner, Atom property)
 // Errors of a request that may name a window that is gone.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-void (*lost_handler)(const std::string&) = nullptr;
+void (*lost_handler)(const std::string&, bool) = nullptr;
 bool lost_once = false;
 
 int quiet_io_error(Display*) { return 0; }
@@ -66,12 +68,29 @@ int report_protocol_error(Display* d, XErrorEvent* e)
     return 0;
 }
 
+// Whether the display takes a new connection within a second: one that
+// hangs counts as ended, and its attempt is left to the process's end.
+bool server_answers(const std::string& name)
+{
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    std::thread([name, answer] {
+        Display* d = XOpenDisplay(name.c_str());
+        answer->set_value(d != nullptr);
+        if (d != nullptr)
+            XCloseDisplay(d);
+    }).detach();
+    using namespace std::chrono_literals;
+    return answered.wait_for(1s) == std::future_status::ready && answered.get();
+}
+
 void connection_ended(Display* d, void*)
 {
     if (lost_once || lost_handler == nullptr)
         return;
     lost_once = true;
-    lost_handler(DisplayString(d));
+    const std::string name = DisplayString(d);
+    lost_handler(name, server_answers(name));
 }
 
 }  // namespace
@@ -127,7 +146,7 @@ int connection_descriptor(SDL_Window* window)
     return d == nullptr ? -1 : ConnectionNumber(d);
 }
 
-void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display))
+void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display, bool server_runs))
 {
     Display* d = x_window_of(window).display;
     if (d == nullptr)
@@ -138,6 +157,59 @@ void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& disp
     // the program, and instead hands the loss to the display.
     XSetIOErrorHandler(quiet_io_error);
     XSetIOErrorExitHandler(d, connection_ended, nullptr);
+}
+
+bool window_destroyed(const SDL_SysWMmsg& message, SDL_Window* window)
+{
+    if (message.subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& e = message.msg.x11.event;
+    return e.type == DestroyNotify && e.xdestroywindow.window == x_window_of(window).window;
+}
+
+void keep_full_screen(SDL_Window* window)
+{
+    const XWindow x = x_window_of(window);
+    if (x.display == nullptr || !window_manager_running(window))
+        return;
+    Display* const d = x.display;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, x.window, &a) == 0)
+        return;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    bool is_full_screen = false, is_hidden = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, x.window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            is_full_screen = is_full_screen || atoms[i] == full_screen;
+            is_hidden = is_hidden || atoms[i] == hidden;
+        }
+    }
+    if (data)
+        XFree(data);
+    // A minimised window is unmapped; a request to map it shows it again.
+    if (a.map_state != IsViewable || is_hidden)
+        XMapRaised(d, x.window);
+    if (!is_full_screen) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = x.window;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long>(full_screen);
+        e.xclient.data.l[3] = 1;  // from a normal application
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XFlush(d);
 }
 
 }  // namespace platform::x11

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <chrono>
 #include <string>
@@ -32,10 +33,21 @@ int connection_descriptor(SDL_Window* window);
 // handler it found back when it closes the connection.
 void report_protocol_errors();
 
-// From now on, the end of the window's X connection (its server killed, or
-// the session ended) calls `lost` with the display's name, once, instead of
-// ending the program; afterwards the connection answers nothing and blocks
-// nothing. Nothing off X11.
-void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display));
+// From now on, the end of the window's X connection calls `lost` with the
+// display's name, once, instead of ending the program; `server_runs` tells
+// a connection closed by another program (xkill) from a server that ended
+// (killed, or its session ended). Afterwards the connection answers nothing
+// and blocks nothing. Nothing off X11.
+void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display, bool server_runs));
+
+// Kiosk use: the window is shown and full screen again after a window
+// manager (asked by another program, or its own keys) made it leave full
+// screen or minimised it. Nothing when it is as it should be, without a
+// window manager, or off X11.
+void keep_full_screen(SDL_Window* window);
+
+// Whether this SDL_SYSWMEVENT (SDL gives them once they are enabled) tells
+// that the window was destroyed, which only another program does.
+bool window_destroyed(const SDL_SysWMmsg& message, SDL_Window* window);
 
 }  // namespace platform::x11

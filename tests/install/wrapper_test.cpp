@@ -1,7 +1,8 @@
 // The installed command, run headless as a user would: a menu of the user's
-// own under the configuration directory, made from the example on first
-// use; MENU, when set, passed on exactly; --help and --version touching no
-// file; failures that say what to do.
+// own under the configuration directory, made from the system-wide menu or
+// else the example on first use; in kiosk use the system-wide menu read in
+// place; MENU, when set, passed on exactly; --help and --version touching
+// no file; failures that say what to do.
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -39,7 +40,9 @@ protected:
 
     RunOptions as_user(const fs::path& command) const
     {
-        return {.env = {{"HOME", home().string()}}, .unset = {"MENU", "XDG_CONFIG_HOME"}, .binary = command};
+        return {.env = {{"HOME", home().string()}},
+                .unset = {"MENU", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "MENU_KIOSK"},
+                .binary = command};
     }
     RunOptions as_user() const { return as_user(tree.command()); }
 
@@ -71,7 +74,7 @@ TEST_P(FirstRunTest, MakesTheUsersMenuFromTheExampleAndShowsIt)
     if (c.xdg_config_home) {
         std::string value = *c.xdg_config_home;
         options.env.emplace_back("XDG_CONFIG_HOME", value.starts_with("/") ? dir.path().string() + value : value);
-        options.unset = {"MENU"};
+        options.unset = {"MENU", "XDG_CONFIG_DIRS", "MENU_KIOSK"};
     }
     RunResult r = run(snap_and_leave, options);
     EXPECT_EQ(r.status, 69) << r.err;
@@ -93,6 +96,91 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigCase{"XdgConfigHomeRelative", "xdg", "home/.config"},
                       ConfigCase{"XdgConfigHomeEmpty", "", "home/.config"}),
     CaseName());
+
+// A system-wide menu, which an administrator owns: DIR/dosmenu/menu.dat in
+// one of the XDG_CONFIG_DIRS, read-only. Its entry 0 echoes the directory's name.
+class SystemMenuTest : public WrapperTest {
+protected:
+    fs::path system_menu(const std::string& config_dir) const { return dir / config_dir / MENU_COMMAND / "menu.dat"; }
+    std::string make_system_menu(const std::string& config_dir) const
+    {
+        std::string menu = menu_dat({{0, "y", "Echo", "/", "echo " + config_dir}}, "2 4 14");
+        fs::create_directories(system_menu(config_dir).parent_path());
+        write_file(system_menu(config_dir), menu);
+        fs::permissions(system_menu(config_dir), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        return menu;
+    }
+    RunOptions with_config_dirs(const std::string& dirs, bool kiosk) const
+    {
+        RunOptions options = as_user();
+        options.unset = {"MENU", "XDG_CONFIG_HOME"};
+        options.env.emplace_back("XDG_CONFIG_DIRS", dirs);
+        options.env.emplace_back("MENU_KIOSK", kiosk ? "1" : "0");
+        options.stdin_text = "\n";
+        options.cwd = dir.path();
+        return options;
+    }
+};
+
+// XDG_CONFIG_DIRS as XDG's base directory rules read it: in order of
+// preference, relative ones ignored. "rel" is relative to the current
+// directory, where a menu is too.
+struct ConfigDirsCase {
+    const char* name;
+    std::string dirs;    // with each %s the scratch directory
+    std::string chosen;  // whose menu is used
+    friend void PrintTo(const ConfigDirsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ConfigDirsTest : public SystemMenuTest, public ::testing::WithParamInterface<ConfigDirsCase> {
+protected:
+    std::string config_dirs() const
+    {
+        std::string dirs = GetParam().dirs;
+        for (auto at = dirs.find("%s"); at != std::string::npos; at = dirs.find("%s"))
+            dirs.replace(at, 2, dir.path().string());
+        return dirs;
+    }
+};
+
+TEST_P(ConfigDirsTest, ANewUsersMenuIsACopyOfTheSystemWideMenu)
+{
+    for (const char* config_dir : {"rel", "first", "second"})
+        make_system_menu(config_dir);
+    RunResult r = run(click_entry(0) + "key esc\n", with_config_dirs(config_dirs(), false));
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_EQ(r.out, GetParam().chosen + "\n Enter to continue:  \n");
+    EXPECT_EQ(read_file(users_menu()), read_file(system_menu(GetParam().chosen)));
+    EXPECT_EQ((fs::status(users_menu()).permissions() & fs::perms::owner_write), fs::perms::owner_write)
+        << "the user's copy is the user's to edit";
+}
+
+TEST_P(ConfigDirsTest, KioskUseReadsTheSystemWideMenuInPlace)
+{
+    std::string first = make_system_menu("first"), second = make_system_menu("second");
+    make_system_menu("rel");
+    RunResult r = run(click_entry(0) + "key esc\nkey insert\nkey f2\n", with_config_dirs(config_dirs(), true));
+    EXPECT_EQ(r.status, 3) << "the script ran out: nothing ended it\n" << r.err;
+    EXPECT_EQ(r.out, GetParam().chosen + "\n Enter to continue:  \n");
+    EXPECT_EQ(read_file(system_menu("first")), first);
+    EXPECT_EQ(read_file(system_menu("second")), second);
+    EXPECT_TRUE(fs::is_empty(home())) << "nothing copied into the user's configuration";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ConfigDirsTest,
+                         ::testing::Values(ConfigDirsCase{"One", "%s/second", "second"},
+                                           ConfigDirsCase{"FirstListedWins", "%s/first:%s/second", "first"},
+                                           ConfigDirsCase{"WithoutAMenuSkipped", "%s/none:%s/second", "second"},
+                                           ConfigDirsCase{"RelativeIgnored", "rel:%s/second", "second"}),
+                         CaseName());
+
+// Without a system-wide menu anywhere, kiosk use goes on with the user's own.
+TEST_F(SystemMenuTest, KioskUseWithoutOneUsesTheUsersMenu)
+{
+    RunResult r = run("key esc\n", with_config_dirs((dir / "none").string(), true));
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(read_file(users_menu()), example_menu());
+}
 
 TEST_F(WrapperTest, AMenuAlreadyThereIsNeverReplaced)
 {
@@ -123,7 +211,7 @@ TEST_P(MenuSetTest, GoesWhereMenuSays)
     fs::create_directories(dir / "own");
     fs::create_directories(dir / "cwd");
     RunOptions options = as_user();
-    options.unset = {"XDG_CONFIG_HOME"};
+    options.unset = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "MENU_KIOSK"};
     options.env.emplace_back("MENU", c.menu.empty() ? "" : dir.path().string() + c.menu);
     options.cwd = dir / "cwd";
     RunResult r = run("key esc\n", options);

@@ -228,6 +228,11 @@ const KioskCase kiosk_cases[] = {
     {"ArrowKeysAndEnterChooseWithoutAMouse", Place::echoing_menu, arrows_and_enter,
      {3, ran(15), [](const Seen& s) { EXPECT_EQ(s.run.count_prefix("spawn wait"), 1); }},
      {3, "", nothing_started}},
+    // After a command the pointer is on the cell chosen (entry 7), not at the
+    // centre (entry 15): the arrow goes on from there.
+    {"ThePointerComesBackOnTheChosenCell", Place::echoing_menu, click_entry(7) + "key right\nkey enter\n",
+     {3, ran(7) + ran(8)},
+     {3, ran(7)}},
 };
 
 class KioskTest : public MenuTest,

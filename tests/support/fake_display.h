@@ -36,6 +36,7 @@ public:
     int commands_served = 0;
     std::vector<int> sleeps;
     std::vector<int> tones;
+    std::vector<gfx::Point> placed;
 
     std::optional<std::string> open(gfx::Size size) override
     {
@@ -54,6 +55,7 @@ public:
         if (on_serve)
             on_serve(request);
     }
+    void place_pointer(gfx::Point at, bool) override { placed.push_back(at); }
     void sleep(int ms) override
     {
         sleeps.push_back(ms);

@@ -104,10 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrowCase{"LeftAtTheLeftColumn", {100, 300}, key::left, {118, 324}},
                     ArrowCase{"UpAtTheTopRow", {300, 140}, key::up, {276, 147}},
                     ArrowCase{"DownAtTheBottomRow", {300, 400}, key::down, {276, 383}},
-                    ArrowCase{"NothingInTheTitleBar", {300, 30}, key::down, {300, 30}},
-                    ArrowCase{"NothingBetweenTitleAndGrid", {300, 100}, key::down, {300, 100}},
-                    ArrowCase{"NothingInTheStripRightOfTheGrid", {553, 150}, key::left, {553, 150}},
-                    ArrowCase{"NothingInTheStripBelowTheGrid", {300, 413}, key::up, {300, 413}}),
+                    // From outside the grid: the nearest cell that way, or the centre cell.
+                    ArrowCase{"DownFromTheTitleBar", {300, 30}, key::down, {276, 147}},
+                    ArrowCase{"DownFromBetweenTitleAndGrid", {300, 100}, key::down, {276, 147}},
+                    ArrowCase{"LeftFromTheStripRightOfTheGrid", {553, 150}, key::left, {513, 147}},
+                    ArrowCase{"UpFromTheStripBelowTheGrid", {300, 413}, key::up, {276, 383}},
+                    ArrowCase{"LeftFromTheCornerBelowAndRight", {555, 415}, key::left, {513, 383}},
+                    ArrowCase{"UpFromTheTitleBarGoesToTheCentreCell", {300, 30}, key::up, {355, 265}},
+                    ArrowCase{"RightFromTheTitleBarGoesToTheCentreCell", {300, 30}, key::right, {355, 265}},
+                    ArrowCase{"RightFromTheStripRightGoesToTheCentreCell", {553, 150}, key::right, {355, 265}}),
     test_support::CaseName());
 
 TEST_F(Kiosk, TheCellsCentreIsHeldWithinTheDriversRanges)

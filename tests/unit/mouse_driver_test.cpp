@@ -207,6 +207,19 @@ TEST_F(MouseDriverTest, ReadingAsksTheDisplayFirstAndFollowsItsPointer)
                                                    InputRequest::mouse_other}));
 }
 
+// A reset and function 4 place the pointer: the display hears where (held
+// within the ranges), so that the host's pointer can go there too. Readings
+// and ranges do not place it.
+TEST_F(MouseDriverTest, ResetAndMoveTellTheDisplayWhereThePointerWasPlaced)
+{
+    test_support::FakeDisplay& d = test_support::install_fake_display();
+    call(0);
+    set_ranges(10, 100, 20, 200);
+    call(4, 0, word(300), word(50));
+    reading();
+    EXPECT_EQ(d.placed, (std::vector<gfx::Point>{{320, 240}, {100, 50}}));
+}
+
 using MouseDriverDeathTest = MouseDriverTest;
 
 TEST_F(MouseDriverDeathTest, AnEndRequestEndsTheProgramAtTheReading)

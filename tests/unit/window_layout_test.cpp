@@ -118,6 +118,28 @@ TEST(WindowLayout, WindowPointsMapToScreenPixelsAtTheScale)
     }
 }
 
+// Where the driver places the pointer, the host pointer goes: to a window
+// point that maps back onto the same screen pixel, at whole and fitted scales.
+TEST(WindowLayout, WindowPointsOfScreenPixelsMapBackOntoThem)
+{
+    const struct {
+        const char* name;
+        gfx::Size area;
+        Scaling scaling;
+    } areas[] = {{"scale 1", {640, 480}, {}},
+                 {"scale 2 with bars", {1920, 1080}, {}},
+                 {"fitted 1.6", {1366, 768}, {.fit = true}},
+                 {"fitted 1.2", {768, 576}, {.fit = true}}};
+    for (const auto& a : areas) {
+        const gfx::Rect picture = picture_rect(a.area, vga, a.scaling);
+        for (gfx::Point p : {gfx::Point{0, 0}, gfx::Point{1, 1}, gfx::Point{320, 240}, gfx::Point{118, 147},
+                             gfx::Point{638, 478}, gfx::Point{639, 479}}) {
+            const gfx::Point w = window_point(p, picture, vga);
+            EXPECT_EQ(screen_point(w, picture, vga), p) << a.name << ": window " << w.x << "," << w.y;
+        }
+    }
+}
+
 TEST(WindowLayout, ScaledDownPictureMapsBackOntoTheWholeScreen)
 {
     const gfx::Rect picture = picture_rect({320, 240}, vga);

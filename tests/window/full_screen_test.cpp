@@ -62,14 +62,8 @@ protected:
         MenuWindowTest::SetUp();
         if (IsSkipped() || !GetParam().window_manager)
             return;
-        manager_ = std::make_unique<window_test::WindowManager>();
-        if (!manager_->running())
-            GTEST_SKIP() << manager_->problem();
-    }
-    void TearDown() override
-    {
-        MenuWindowTest::TearDown();
-        manager_.reset();
+        if (auto problem = start_window_manager())
+            GTEST_SKIP() << *problem;
     }
 
     // The window pixel that shows screen pixel (x, y) whole, full screen.
@@ -88,7 +82,6 @@ protected:
     }
     static bool press(const std::string& keys) { return window_test::xdotool({"key", keys}); }
 
-    std::unique_ptr<window_test::WindowManager> manager_;
 };
 
 TEST_P(FullScreenTest, PictureIsCentredWithBarsAndAClickOnACellLaunchesIt)

@@ -1,6 +1,7 @@
 // Kiosk use in the real window under Xvfb: the close button ends the program
-// only outside kiosk use, and game controllers plugged in while the window
-// is open give the arrow keys and Enter.
+// only outside kiosk use, the screen stays full screen whatever asks it to
+// leave, and game controllers plugged in while the window is open give the
+// arrow keys and Enter.
 #include <SDL.h>
 #include <signal.h>
 
@@ -65,6 +66,81 @@ INSTANTIATE_TEST_SUITE_P(Uses, WindowClose,
                          testing::Values(CloseCase{"Kiosk", "1", 128 + SIGTERM},
                                          CloseCase{"Plain", "0", 69}),
                          test_support::CaseName());
+
+// Alt+Enter, and a window manager asked by another program to take the
+// window out of full screen or to minimise it: in kiosk use the window is
+// full screen and shown again, with openbox and without a window manager
+// (where nobody acts on the requests, and only Alt+Enter is tried).
+enum class Attempt { alt_enter, leave_request, minimise_request };
+
+struct LeaveCase {
+    const char* name;
+    Attempt attempt;
+    bool window_manager;
+    friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StaysFullScreen : public window_test::MenuWindowTest, public testing::WithParamInterface<LeaveCase> {
+protected:
+    StaysFullScreen() : MenuWindowTest("1280x1024x24") {}
+    void SetUp() override
+    {
+        MenuWindowTest::SetUp();
+        if (IsSkipped() || !GetParam().window_manager)
+            return;
+        if (auto problem = start_window_manager())
+            GTEST_SKIP() << *problem;
+    }
+    static bool covers_the_screen(unsigned long window)
+    {
+        auto g = window_test::window_geometry(window);
+        return g.x == 0 && g.y == 0 && g.width == 1280 && g.height == 1024;
+    }
+};
+
+TEST_P(StaysFullScreen, InKioskUse)
+{
+    const LeaveCase& c = GetParam();
+    unsigned long window =
+        start_menu(default_menu(), {{"MENU_KIOSK", "1"}, {"MENU_DISPLAY", "fullscreen"}, {"MENU_SCALE", std::nullopt}});
+    ASSERT_NE(window, 0u);
+    window_test::WindowStates states(window);
+    const auto full_screen = [&] {
+        return covers_the_screen(window) && (!c.window_manager || states.full_screen_and_shown());
+    };
+    ASSERT_TRUE(wait_until(full_screen, 5s)) << "full screen at the start";
+    states.wait_for_change(0ms);  // from here on, only what the attempt brings
+    switch (c.attempt) {
+    case Attempt::alt_enter:
+        ASSERT_TRUE(window_test::xdotool({"key", "alt+Return"}));
+        // Insert's tone: once it is heard, Alt+Enter was taken in too.
+        ASSERT_TRUE(window_test::xdotool({"key", "Insert"}));
+        ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "tone off") == 1; })) << trace();
+        if (c.window_manager) {
+            EXPECT_FALSE(states.wait_for_change(1s)) << "the window manager was asked for a change";
+        }
+        break;
+    case Attempt::leave_request:
+        window_test::request_leave_full_screen(window);
+        ASSERT_TRUE(states.wait_for_change(5s)) << "the window manager took the window out of full screen";
+        break;
+    case Attempt::minimise_request:
+        window_test::request_minimise(window);
+        ASSERT_TRUE(states.wait_for_change(5s)) << "the window manager minimised the window";
+        break;
+    }
+    EXPECT_TRUE(wait_until(full_screen, 5s)) << "full screen and shown again";
+    EXPECT_TRUE(wait_until([&] { return window_test::window_pixel(window, 640, 512) != 0xFFFFFFFFu; }, 5s))
+        << "the picture can be seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attempts, StaysFullScreen,
+    testing::Values(LeaveCase{"AltEnter", Attempt::alt_enter, false},
+                    LeaveCase{"AltEnterWithWindowManager", Attempt::alt_enter, true},
+                    LeaveCase{"LeaveFullScreenRequest", Attempt::leave_request, true},
+                    LeaveCase{"MinimiseRequest", Attempt::minimise_request, true}),
+    test_support::CaseName());
 
 // A virtual game controller (SDL's own), plugged in once the window is open.
 class VirtualController {
@@ -187,5 +263,53 @@ TEST_F(Controller, GivesNoKeysWhileGraphicsIsClosed)
     pad.press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(keys_after(), std::vector<int>{13}) << "and again once it is open";
 }
+
+// Keys and presses that the host sent between graphics start-up and the
+// menu's first poll (a second Enter at the wait prompt, as the menu is
+// painted) are dropped in kiosk use; later ones are kept.
+struct EarlyInputCase {
+    const char* name;
+    bool kiosk;
+    std::vector<int> early_keys;  // as the first polls see them
+    unsigned early_buttons;
+    friend void PrintTo(const EarlyInputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EarlyInput : public Controller, public testing::WithParamInterface<EarlyInputCase> {
+protected:
+    static void send_enter_and_click()
+    {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_RETURN;
+        key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        SDL_PushEvent(&key);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event button{};
+            button.type = type;
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.x = 320;
+            button.button.y = 240;
+            SDL_PushEvent(&button);
+        }
+    }
+};
+
+TEST_P(EarlyInput, BeforeTheFirstPollIsDroppedInKioskUseOnly)
+{
+    const EarlyInputCase& c = GetParam();
+    open_display(c.kiosk);
+    send_enter_and_click();
+    EXPECT_EQ(keys_after(), c.early_keys);
+    EXPECT_EQ(runtime().input.pointer.take_reading(), c.early_buttons);
+    send_enter_and_click();
+    EXPECT_EQ(keys_after(), std::vector<int>{13}) << "once the menu polls, keys are kept";
+    EXPECT_EQ(runtime().input.pointer.take_reading(), platform::left_button);
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, EarlyInput,
+                         testing::Values(EarlyInputCase{"Kiosk", true, {}, 0},
+                                         EarlyInputCase{"Plain", false, {13}, platform::left_button}),
+                         test_support::CaseName());
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The real launcher in a window under Xvfb with MENU_CONSOLE=terminal: a
 // click on a waiting entry runs its command, the wait prompt takes Enter from
-// standard input, and the menu comes back in the same window.
+// standard input, and the menu comes back in the same window. With either
+// console, a click without a motion afterwards acts where the pointer is
+// drawn.
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,5 +56,45 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     window_test::xdotool({"key", "Escape"});
     EXPECT_EQ(wait_for_menu(10s), 69) << trace();
 }
+
+// The driver's reset puts the drawn pointer at the centre when the menu
+// comes back, over entry 15; the host's pointer, left over entry 0 by the
+// first click, is moved there too, so that a click without a motion runs
+// entry 15, as drawn.
+struct ConsoleCase {
+    const char* name;
+    const char* console;
+    friend void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClickAfterACommand : public window_test::MenuWindowTest, public testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(ClickAfterACommand, ActsWhereThePointerIsDrawn)
+{
+    const std::string here = dir_.path().string();
+    std::string menu = "7 1 15\r\ny n First," + here + ",echo 0 >>log,\r\n";
+    for (int i = 1; i < 29; ++i)
+        menu += i == 15 ? "y n Centre," + here + ",echo 15 >>log,\r\n" : "n n ,,,\r\n";
+    menu += "n n DOS,Menu,,\r\n";
+    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", GetParam().console}});
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(click(window, 118, 147));
+    ASSERT_TRUE(wait_until([&] { return read_file(dir_ / "log") == "0\n"; })) << trace();
+    if (std::string(GetParam().console) == "terminal") {
+        ASSERT_EQ(write(stdin_, "\n", 1), 1);
+    } else {
+        ASSERT_TRUE(wait_until([&] { return out().find(" Enter to continue:  ") != std::string::npos ||
+                                            count_lines(trace(), "spawn status 0") == 1; }));
+        ASSERT_TRUE(window_test::xdotool({"key", "Return"}));
+    }
+    ASSERT_TRUE(wait_until([&] { return count_lines(trace(), "mouse show") == 2; })) << trace();
+    ASSERT_TRUE(window_test::xdotool({"click", "1"}));
+    EXPECT_TRUE(wait_until([&] { return read_file(dir_ / "log") == "0\n15\n"; }))
+        << "ran: " << read_file(dir_ / "log") << trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, ClickAfterACommand,
+                         testing::Values(ConsoleCase{"Terminal", "terminal"}, ConsoleCase{"TextScreen", "window"}),
+                         test_support::CaseName());
 
 }  // namespace

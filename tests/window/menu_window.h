@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -69,6 +70,16 @@ protected:
         }
         if (stdin_ >= 0)
             close(stdin_);
+        manager_.reset();
+    }
+
+    // openbox on the server, until the test ends; its problem when it cannot start.
+    std::optional<std::string> start_window_manager()
+    {
+        manager_ = std::make_unique<WindowManager>();
+        if (manager_->running())
+            return std::nullopt;
+        return manager_->problem();
     }
 
     // Writes the data file, starts the menu in a window at scale 1 with its
@@ -146,6 +157,7 @@ protected:
     test_support::ScratchDir dir_;
     pid_t menu_ = -1;
     int stdin_ = -1;  // the menu's standard input
+    std::unique_ptr<WindowManager> manager_;
 };
 
 }  // namespace window_test

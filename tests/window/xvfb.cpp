@@ -1,5 +1,6 @@
 #include "xvfb.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -471,20 +472,121 @@ Geometry window_geometry(unsigned long window)
     return g;
 }
 
+namespace {
+
+// A client message of this type about the window, its data still to be given.
+XEvent client_message(Display* d, unsigned long window, const char* type)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    return e;
+}
+
+}  // namespace
+
 void request_close(unsigned long window)
 {
     Connection c;
     Display* d = c.get();
     if (!d)
         return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
+    XEvent e = client_message(d, window, "WM_PROTOCOLS");
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &e);
+}
+
+namespace {
+
+void send_wm_state(unsigned long window, long action, const char* property)
+{
+    Connection c;
+    Display* d = c.get();
+    if (!d)
+        return;
+    XEvent e = client_message(d, window, "_NET_WM_STATE");
+    e.xclient.data.l[0] = action;
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, property, False));
+    e.xclient.data.l[3] = 2;  // from a pager or another tool, on its user's behalf
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+}
+
+}  // namespace
+
+void request_leave_full_screen(unsigned long window) { send_wm_state(window, 0, "_NET_WM_STATE_FULLSCREEN"); }
+
+void request_minimise(unsigned long window)
+{
+    Connection c;
+    if (Display* d = c.get()) {
+        XIconifyWindow(d, window, DefaultScreen(d));
+        XSync(d, False);
+    }
+}
+
+WindowStates::WindowStates(unsigned long window) : display_(XOpenDisplay(nullptr)), window_(window)
+{
+    if (display_) {
+        XSelectInput(display_, window_, PropertyChangeMask);
+        XSync(display_, False);
+    }
+}
+
+WindowStates::~WindowStates()
+{
+    if (display_)
+        XCloseDisplay(display_);
+}
+
+bool WindowStates::full_screen_and_shown() const
+{
+    if (!display_)
+        return false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom full_screen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom hidden = XInternAtom(display_, "_NET_WM_STATE_HIDDEN", False);
+    bool full = false, shown = true;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            const Atom a = reinterpret_cast<const Atom*>(data)[i];
+            full = full || a == full_screen;
+            shown = shown && a != hidden;
+        }
+    if (data)
+        XFree(data);
+    return full && shown;
+}
+
+bool WindowStates::wait_for_change(std::chrono::milliseconds limit)
+{
+    if (!display_)
+        return false;
+    const Atom net_state = XInternAtom(display_, "_NET_WM_STATE", False);
+    const Atom state = XInternAtom(display_, "WM_STATE", False);
+    bool changed = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!changed && std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display_) > 0) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            changed = changed || (e.type == PropertyNotify && (e.xproperty.atom == net_state || e.xproperty.atom == state));
+        }
+        if (!changed)
+            std::this_thread::sleep_for(10ms);
+    }
+    return changed;
 }
 
 }  // namespace window_test

@@ -16,6 +16,8 @@
 
 #include "tests/support/scratch.h"
 
+struct _XDisplay;
+
 namespace window_test {
 
 // Xvfb on a display number of its own choosing, ready for connections. While
@@ -124,5 +126,30 @@ Geometry window_geometry(unsigned long window);
 
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
+
+// Asks the window manager, as any program may, to take the window out of
+// full screen, or to minimise it.
+void request_leave_full_screen(unsigned long window);
+void request_minimise(unsigned long window);
+
+// What a window manager does to a window (_NET_WM_STATE, WM_STATE): each
+// change from the watch's making on is seen, however soon the next follows.
+class WindowStates {
+public:
+    explicit WindowStates(unsigned long window);
+    ~WindowStates();
+    WindowStates(const WindowStates&) = delete;
+    WindowStates& operator=(const WindowStates&) = delete;
+
+    // Waits up to `limit` for a change since the last wait; true when one came.
+    bool wait_for_change(std::chrono::milliseconds limit);
+    // Whether the window is mapped, and full screen and not hidden as the
+    // window manager says.
+    bool full_screen_and_shown() const;
+
+private:
+    ::_XDisplay* display_ = nullptr;  // Xlib's Display
+    unsigned long window_ = 0;
+};
 
 }  // namespace window_test
