@@ -44,8 +44,8 @@ inline constexpr StatusRow exit_status_table[] = {
      "the data file is there but could not be read, or could not be written (it is kept as it was); "
      "or the answer to --help or --version could not be written"},
     {static_cast<int>(ExitStatus::ended_from_outside),
-     "another program destroyed the window or closed the display's connection while the display still runs "
-     "(a supervisor should start it again)"},
+     "the window was destroyed, or the connection to the display closed, by another program while the "
+     "display still runs: a temporary failure"},
     {128 + SIGTERM, "SIGTERM ended the program (a waiting entry's command gets it first)"},
     {128 + SIGHUP, "SIGHUP ended the program, the same way"},
 };
