@@ -183,6 +183,7 @@ private:
     bool covering_ = false;           // full screen made by covering the display, without a window manager
     Clock::time_point switched_{};    // when the last switch was made
     ScaleSetting scale_;
+    bool window_fit_ = false;         // the window fits the picture to itself, as MENU_SCALE=fit does
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
 
@@ -347,7 +348,8 @@ gfx::Size SdlDisplay::window_size(gfx::Size screen)
     SDL_Rect usable{0, 0, screen.width, screen.height};
     SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
     const gfx::Size area{usable.w, usable.h};
-    if (scale_.fit) {
+    window_fit_ = scale_.fit || (scale_.times == 0 && default_window_scaling(area, screen).fit);
+    if (window_fit_) {
         const gfx::Size fitting = fitting_size(area, screen);
         return fitting.width > 0 ? fitting : screen;
     }
@@ -359,7 +361,7 @@ gfx::Size SdlDisplay::window_size(gfx::Size screen)
 // fits it; full screen, at MENU_SCALE (held to what fits), or fitted.
 Scaling SdlDisplay::scaling() const
 {
-    if (scale_.fit || (fullscreen_ && scale_.times == 0))
+    if (window_fit_ || (fullscreen_ && scale_.times == 0))
         return {.fit = true};
     if (fullscreen_)
         return {.fit = false, .most = scale_.times};

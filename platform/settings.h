@@ -23,7 +23,8 @@ inline constexpr long window_poll_rate = 21700;
 using DriveRoots = std::array<std::string, drive_count>;
 
 // MENU_SCALE: how large the picture is shown. Unset, a window takes the
-// largest whole number that fits the desktop, and full screen takes fit.
+// largest whole number that fits the desktop (fit where only 1 does), and
+// full screen takes fit.
 struct ScaleSetting {
     bool fit = false;  // as large as fits, proportions kept
     int times = 0;     // a whole number; 0 when unset or fit
