@@ -107,6 +107,31 @@ void prefer_visible_video_drivers()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// The window's class and instance (X11) and application id (Wayland) are
+// the installed command's name, which its desktop entry gives as
+// StartupWMClass. SDL reads them from the environment as its video starts;
+// they are set for that span alone, so that no command inherits them, and
+// a value the user set is kept.
+class WindowClassForStartup {
+public:
+    WindowClassForStartup()
+    {
+        for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+            if (std::getenv(name) == nullptr && setenv(name, MENU_COMMAND, 1) == 0)
+                set_.push_back(name);
+    }
+    ~WindowClassForStartup()
+    {
+        for (const char* name : set_)
+            unsetenv(name);
+    }
+    WindowClassForStartup(const WindowClassForStartup&) = delete;
+    WindowClassForStartup& operator=(const WindowClassForStartup&) = delete;
+
+private:
+    std::vector<const char*> set_;
+};
+
 // A new window surface is fresh shared memory: its pages are claimed in one
 // call, rather than by a fault each while the first picture is written
 // (half the time of a first picture at 1280 x 960). Without the call (a
@@ -282,7 +307,7 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     prefer_visible_video_drivers();
     x11::report_protocol_errors();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (WindowClassForStartup window_class; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return cannot_open(SDL_GetError());
 
     // Made hidden, so that it is mapped once, already in its place.

@@ -54,4 +54,22 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     EXPECT_EQ(wait_for_menu(10s), 69) << trace();
 }
 
+// A dock matches the window to the desktop entry by its class; commands
+// started from the menu do not inherit what told SDL the class.
+TEST_F(WindowLaunchTest, TheWindowsClassIsTheCommandsNameAndCommandsDoNotInheritIt)
+{
+    std::string menu = "7 1 15\r\ny n Env," + dir_.path().string() + ",env >e,\r\n";
+    for (int i = 1; i < 29; ++i)
+        menu += "n n ,,,\r\n";
+    menu += "n n DOS,Menu,,\r\n";
+    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", "terminal"}});
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(window_test::window_class(window), std::string(MENU_COMMAND) + " " + MENU_COMMAND);
+    ASSERT_TRUE(click(window, 118, 147));
+    ASSERT_TRUE(wait_until([&] { return out().find(" Enter to continue:  ") != std::string::npos; })) << trace();
+    const std::string environment = read_file(dir_ / "e");
+    EXPECT_NE(environment.find("\nMENU="), std::string::npos) << "the command's environment: " << environment;
+    EXPECT_EQ(environment.find("WMCLASS"), std::string::npos) << environment;
+}
+
 }  // namespace

@@ -471,6 +471,19 @@ Geometry window_geometry(unsigned long window)
     return g;
 }
 
+std::string window_class(unsigned long window)
+{
+    Connection c;
+    Display* d = c.get();
+    XClassHint hint{};
+    if (!d || XGetClassHint(d, window, &hint) == 0)
+        return "";
+    std::string both = std::string(hint.res_name ? hint.res_name : "") + " " + (hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return both;
+}
+
 void request_close(unsigned long window)
 {
     Connection c;

@@ -122,6 +122,9 @@ struct Geometry {
 // Where the window is on the screen, and its size; all 0 when it is gone.
 Geometry window_geometry(unsigned long window);
 
+// The window's class hint, as "INSTANCE CLASS"; "" when it has none.
+std::string window_class(unsigned long window);
+
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
 
