@@ -71,13 +71,20 @@ protected:
             close(stdin_);
     }
 
+    using MoreSettings = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
     // Writes the data file, starts the menu in a window at scale 1 with its
     // standard input from a pipe (stdin_ is the other end) and its output in
     // dir/out, and waits until the menu is shown. The window's id, or 0.
     // More settings may be given, as (name, value); a value of nullopt
     // leaves the setting unset, to its default.
-    unsigned long start_menu(const std::string& menu_dat,
-                             const std::vector<std::pair<std::string, std::optional<std::string>>>& more = {})
+    unsigned long start_menu(const std::string& menu_dat, const MoreSettings& more = {})
+    {
+        return launch_menu(menu_dat, more) ? find_window("menu") : 0;
+    }
+    // As start_menu, but without looking for the window on Xvfb (it may be
+    // on another display): whether the menu is shown.
+    bool launch_menu(const std::string& menu_dat, const MoreSettings& more = {})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
         std::string out_file = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
@@ -85,7 +92,7 @@ protected:
         int to_stdin[2];
         if (pipe(to_stdin) != 0 || (menu_ = fork()) < 0) {
             ADD_FAILURE() << "cannot start the menu";
-            return 0;
+            return false;
         }
         if (menu_ == 0) {
             // The menu goes with the test, however the test ends.
@@ -119,9 +126,9 @@ protected:
         stdin_ = to_stdin[1];
         if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
             ADD_FAILURE() << "the menu is not shown\n" << trace() << out();
-            return 0;
+            return false;
         }
-        return find_window("menu");
+        return true;
     }
     // Moves the pointer to (x, y) in the window and clicks the left button.
     static bool click(unsigned long window, int x, int y)
