@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/constants.h"
+#include "platform/ending_messages.h"
 #include "platform/raster.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
@@ -158,6 +159,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no 
         }
     }
 
+    // The menu is shown: what was written before does not end the program.
+    platform::forget_messages_so_far();
     rt.picture.screen = std::make_unique<gfx::Screen>(adapter->size);
     l.size = adapter->size;
     l.set = DrawingSettings{};

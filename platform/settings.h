@@ -48,6 +48,7 @@ struct Settings {
     bool kiosk = false;                         // MENU_KIOSK
     ConsoleKind console = ConsoleKind::terminal;  // MENU_CONSOLE; unset: terminal when standard input and
                                                   // output are both terminals, or headless; else window
+    bool message_box = true;                    // MENU_MESSAGE_BOX: a message that ends the program also in a box
 };
 
 // Reads the settings from this environment. A value not of its form is

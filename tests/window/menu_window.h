@@ -87,6 +87,17 @@ protected:
     bool launch_menu(const std::string& menu_dat, const MoreSettings& more = {})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
+        if (!spawn_menu(more))
+            return false;
+        if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
+            ADD_FAILURE() << "the menu is not shown\n" << trace() << out();
+            return false;
+        }
+        return true;
+    }
+    // Starts the menu on dir_/menu.dat as it is, without waiting for anything.
+    bool spawn_menu(const MoreSettings& more = {})
+    {
         std::string out_file = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
                     menu = dir_.path().string() + "/";
         int to_stdin[2];
@@ -113,6 +124,8 @@ protected:
             setenv("MENU_SCALE", "1", 1);
             setenv("MENU_TRACE", trace_file.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
+            // No message box waits for a user to close it.
+            setenv("MENU_MESSAGE_BOX", "0", 1);
             for (const auto& [name, value] : more) {
                 if (value)
                     setenv(name.c_str(), value->c_str(), 1);
@@ -124,10 +137,6 @@ protected:
         }
         close(to_stdin[0]);
         stdin_ = to_stdin[1];
-        if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
-            ADD_FAILURE() << "the menu is not shown\n" << trace() << out();
-            return false;
-        }
         return true;
     }
     // Moves the pointer to (x, y) in the window and clicks the left button.
