@@ -24,14 +24,18 @@ using window_test::wait_until;
 
 class WindowLaunchTest : public window_test::MenuWindowTest {};
 
-TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
+// A menu whose entry 0 (its cell's centre at (118, 147)) waits for COMMAND.
+std::string menu_running(const fs::path& dir, const std::string& label, const std::string& command)
 {
-    // Entry 0 waits for "touch done"; its cell's centre is (118, 147).
-    std::string menu = "7 1 15\r\ny n Touch," + dir_.path().string() + ",touch done,\r\n";
+    std::string menu = "7 1 15\r\ny n " + label + "," + dir.string() + "," + command + ",\r\n";
     for (int i = 1; i < 29; ++i)
         menu += "n n ,,,\r\n";
-    menu += "n n DOS,Menu,,\r\n";
-    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", "terminal"}});
+    return menu + "n n DOS,Menu,,\r\n";
+}
+
+TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
+{
+    unsigned long window = start_menu(menu_running(dir_.path(), "Touch", "touch done"), {{"MENU_CONSOLE", "terminal"}});
     ASSERT_NE(window, 0u) << "no visible window titled menu";
     ASSERT_TRUE(click(window, 118, 147));
 
@@ -58,11 +62,7 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
 // started from the menu do not inherit what told SDL the class.
 TEST_F(WindowLaunchTest, TheWindowsClassIsTheCommandsNameAndCommandsDoNotInheritIt)
 {
-    std::string menu = "7 1 15\r\ny n Env," + dir_.path().string() + ",env >e,\r\n";
-    for (int i = 1; i < 29; ++i)
-        menu += "n n ,,,\r\n";
-    menu += "n n DOS,Menu,,\r\n";
-    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", "terminal"}});
+    unsigned long window = start_menu(menu_running(dir_.path(), "Env", "env >e"), {{"MENU_CONSOLE", "terminal"}});
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window_test::window_class(window), std::string(MENU_COMMAND) + " " + MENU_COMMAND);
     ASSERT_TRUE(click(window, 118, 147));
