@@ -256,6 +256,7 @@ private:
     std::vector<std::uint8_t> shown_;
     std::uint64_t shown_generation_ = 0;
     int shown_background_ = -1;
+    std::string shown_title_;
     std::uint64_t shown_overlay_ = 0;
     bool redraw_ = true;  // draw the whole window again (shown, resized, switched)
     bool resend_ = false; // send the whole window again (exposed)
@@ -848,6 +849,10 @@ void SdlDisplay::present()
     const Picture& picture = runtime().picture;
     const bool text = on_text_screen();
     const gfx::Screen& screen = text ? *picture.text : *picture.screen;
+    if (!lost_ && picture.title != shown_title_) {
+        shown_title_ = picture.title;
+        SDL_SetWindowTitle(window_, shown_title_.empty() ? window_title : shown_title_.c_str());
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || lost_)
         return;

@@ -65,11 +65,20 @@ TEST_F(WindowLaunchTest, TheWindowsClassIsTheCommandsNameAndCommandsDoNotInherit
     unsigned long window = start_menu(menu_running(dir_.path(), "Env", "env >e"), {{"MENU_CONSOLE", "terminal"}});
     ASSERT_NE(window, 0u);
     EXPECT_EQ(window_test::window_class(window), std::string(MENU_COMMAND) + " " + MENU_COMMAND);
+    EXPECT_EQ(window_test::find_window("Menu", 0ms), window) << "titled with the menu's title";
     ASSERT_TRUE(click(window, 118, 147));
     ASSERT_TRUE(wait_until([&] { return out().find(" Enter to continue:  ") != std::string::npos; })) << trace();
     const std::string environment = read_file(dir_ / "e");
     EXPECT_NE(environment.find("\nMENU="), std::string::npos) << "the command's environment: " << environment;
     EXPECT_EQ(environment.find("WMCLASS"), std::string::npos) << environment;
+}
+
+TEST_F(WindowLaunchTest, TheWindowIsTitledWithTheMenusTitle)
+{
+    std::string menu = menu_running(dir_.path(), "Touch", "touch done");
+    menu.replace(menu.find("DOS,Menu,,"), 10, "DOS,Everyday commands,,");
+    ASSERT_TRUE(launch_menu(menu));
+    EXPECT_NE(window_test::find_window("Everyday commands"), 0u) << trace();
 }
 
 }  // namespace
