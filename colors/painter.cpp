@@ -29,6 +29,7 @@ void DRAWTITLE(int CURS)
     settextjustify(1, 1);
     DOUBLE_BOX(WIDTH, 5, 7 * WIDTH, HEIGHT);
     outtextxy(X__MAX / 2, (HEIGHT + 2) / 2, BOXES[29].PATH);
+    setwindowtitle(BOXES[29].PATH);
     if (CURS == -1)
         return;
     int XSTRT = X__MAX / 2 - 9 * (int)strlen(BOXES[29].PATH);

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_page_437.h"
 #include "platform/constants.h"
+#include "platform/ending_messages.h"
 #include "platform/raster.h"
 #include "platform/runtime.h"
 #include "platform/trace.h"
@@ -158,6 +160,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver: no 
         }
     }
 
+    // The menu is shown: what was written before does not end the program.
+    platform::forget_messages_so_far();
     rt.picture.screen = std::make_unique<gfx::Screen>(adapter->size);
     l.size = adapter->size;
     l.set = DrawingSettings{};
@@ -187,6 +191,26 @@ const char* grapherrormsg(int errorcode)
         if (m.code == errorcode)
             return m.text;
     return "Unknown graphics error";
+}
+
+void setwindowtitle(const char* title)
+{
+    // The code page's characters in UTF-8, as the host's windows are titled.
+    std::string utf8;
+    for (const char* c = title; *c != '\0'; ++c) {
+        const auto u = static_cast<std::uint32_t>(platform::cp437_character(static_cast<unsigned char>(*c)));
+        if (u < 0x80) {
+            utf8 += static_cast<char>(u);
+        } else if (u < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (u >> 6));
+            utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (u >> 12));
+            utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    platform::runtime().picture.title = utf8;
 }
 
 void closegraph()

@@ -38,6 +38,10 @@ void setusercharsize(int multx, int divx, int multy, int divy);
 void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, const char* text);
 
+// Not of the DOS graphics library: the title of the host's window that
+// shows the screen, in the code page's characters (none headless).
+void setwindowtitle(const char* title);
+
 // Saved images.
 unsigned imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* bitmap);

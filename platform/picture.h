@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/pointer_shape.h"
 #include "platform/screen.h"
@@ -18,6 +19,9 @@ struct Picture {
     // shown), up to date at every call to the display while graphics is
     // closed; none with MENU_CONSOLE=terminal.
     std::unique_ptr<gfx::Screen> text;
+    // The window's title, in UTF-8 (setwindowtitle's); empty until the
+    // launcher gives one.
+    std::string title;
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_terminal_keys.h"
 #include "platform/square_wave.h"
+#include "platform/wayland_session.h"
 #include "platform/window_layout.h"
 #include "platform/x11_session.h"
 
@@ -104,22 +105,65 @@ std::string cannot_open(std::string_view reason)
            "); MENU_DISPLAY=headless runs without a display";
 }
 
+// The message for a Wayland display that SDL cannot be given.
+std::string cannot_open_without_seat()
+{
+    return "cannot open the Wayland display \"" + wayland::display_name() +
+           "\" (it offers no keyboard, mouse or touch screen: the compositor has no seat); "
+           "MENU_DISPLAY=headless runs without a display";
+}
+
+// Whether SDL_VIDEODRIVER, a list of drivers, names Wayland's.
+bool wayland_named()
+{
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    return named != nullptr && std::string_view(named).find("wayland") != std::string_view::npos;
+}
+
 // SDL falls back to drivers that show nothing (offscreen, dummy) when no
 // display can be opened; graphics start-up must fail then instead. A driver
 // that the user names in SDL_VIDEODRIVER is still used as named.
-void prefer_visible_video_drivers()
+void prefer_visible_video_drivers(bool without_wayland)
 {
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         std::string_view name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy" || name == "evdev")
+        if (name == "offscreen" || name == "dummy" || name == "evdev" || (without_wayland && name == "wayland"))
             continue;
         if (!drivers.empty())
             drivers += ',';
         drivers += name;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // An empty SDL_VIDEODRIVER names none, and SDL would take it over the hint.
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(),
+                            named && *named ? SDL_HINT_NORMAL : SDL_HINT_OVERRIDE);
 }
+
+// The window's class and instance (X11) and application id (Wayland) are
+// the installed command's name, which its desktop entry gives as
+// StartupWMClass. SDL reads them from the environment as its video starts;
+// they are set for that span alone, so that no command inherits them, and
+// a value the user set is kept.
+class WindowClassForStartup {
+public:
+    WindowClassForStartup()
+    {
+        for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+            if (std::getenv(name) == nullptr && setenv(name, MENU_COMMAND, 1) == 0)
+                set_.push_back(name);
+    }
+    ~WindowClassForStartup()
+    {
+        for (const char* name : set_)
+            unsetenv(name);
+    }
+    WindowClassForStartup(const WindowClassForStartup&) = delete;
+    WindowClassForStartup& operator=(const WindowClassForStartup&) = delete;
+
+private:
+    std::vector<const char*> set_;
+};
 
 // A new window surface is fresh shared memory: its pages are claimed in one
 // call, rather than by a fault each while the first picture is written
@@ -201,10 +245,12 @@ private:
     Clock::time_point switched_{};    // when the last switch was made
     bool look_at_screen_ = false;     // kiosk use: the window changed, and may have to be full screen again
     ScaleSetting scale_;
+    bool window_fit_ = false;         // the window fits the picture to itself, as MENU_SCALE=fit does
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
     long poll_rate_;
 
     SDL_Window* window_ = nullptr;
+    bool on_x11_ = false;    // the window is on an X display (else Wayland's, or another)
     int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
     bool lost_ = false;  // the connection to the display, or the window, has ended: SDL is not called again
     bool open_ = false;
@@ -229,6 +275,7 @@ private:
     std::vector<std::uint8_t> shown_;
     std::uint64_t shown_generation_ = 0;
     int shown_background_ = -1;
+    std::string shown_title_;
     std::uint64_t shown_overlay_ = 0;
     bool redraw_ = true;  // draw the whole window again (shown, resized, switched)
     bool resend_ = false; // send the whole window again (exposed)
@@ -307,14 +354,26 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
 std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's own surface, drawn by us: no 3-D driver, its threads and its memory.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    prefer_visible_video_drivers();
+    // Wayland lets no client move the pointer. SDL would stand in for a move
+    // (its own, after each switch to or from full screen) by locking the
+    // pointer and counting its motion from there, and the pointer's place
+    // would no longer be where the user sees it.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
+    const bool seatless = wayland::offers_no_seat();
+    if (seatless && wayland_named())
+        return cannot_open_without_seat();
+    prefer_visible_video_drivers(seatless);
     x11::report_protocol_errors();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return cannot_open(SDL_GetError());
+    if (WindowClassForStartup window_class; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return seatless && !std::getenv("DISPLAY") ? cannot_open_without_seat() : cannot_open(SDL_GetError());
+    on_x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
+    // On X the window's own surface, drawn by us: no 3-D driver, its threads
+    // and its memory. SDL's Wayland video has no such surface, and shows the
+    // same picture through a texture of a renderer instead.
+    if (on_x11_)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     // Made hidden, so that it is mapped once, already in its place.
     const gfx::Size windowed = window_size(size);
@@ -326,8 +385,10 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
         return cannot_open(error);
     }
     current_ = this;
-    x11::on_connection_lost(window_, connection_lost);
-    x_connection_ = x11::connection_descriptor(window_);
+    if (on_x11_) {
+        x11::on_connection_lost(window_, connection_lost);
+        x_connection_ = x11::connection_descriptor(window_);
+    }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
@@ -350,7 +411,7 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
 // asked for again should a window manager that is starting lose the request.
 std::optional<std::string> SdlDisplay::show_window()
 {
-    if (!x11::map_window(window_, map_limit))
+    if (on_x11_ && !x11::map_window(window_, map_limit))
         return cannot_open("the window manager did not show the window within " +
                            std::to_string(map_limit.count()) + " s");
     if (lost_)
@@ -381,7 +442,8 @@ gfx::Size SdlDisplay::window_size(gfx::Size screen)
     SDL_Rect usable{0, 0, screen.width, screen.height};
     SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
     const gfx::Size area{usable.w, usable.h};
-    if (scale_.fit) {
+    window_fit_ = scale_.fit || (scale_.times == 0 && default_window_scaling(area, screen).fit);
+    if (window_fit_) {
         const gfx::Size fitting = fitting_size(area, screen);
         return fitting.width > 0 ? fitting : screen;
     }
@@ -393,7 +455,7 @@ gfx::Size SdlDisplay::window_size(gfx::Size screen)
 // fits it; full screen, at MENU_SCALE (held to what fits), or fitted.
 Scaling SdlDisplay::scaling() const
 {
-    if (scale_.fit || (fullscreen_ && scale_.times == 0))
+    if (window_fit_ || (fullscreen_ && scale_.times == 0))
         return {.fit = true};
     if (fullscreen_)
         return {.fit = false, .most = scale_.times};
@@ -416,11 +478,11 @@ void SdlDisplay::show_as_window(gfx::Size screen)
     }
 }
 
-// With a window manager, it is asked for full screen; without one, the
-// window itself is made to cover the display.
+// A window manager, or a Wayland compositor, is asked for full screen;
+// without one, the window itself is made to cover the display.
 void SdlDisplay::show_full_screen()
 {
-    if (x11::window_manager_running(window_)) {
+    if (!on_x11_ || x11::window_manager_running(window_)) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
@@ -882,6 +944,10 @@ void SdlDisplay::present()
     const Picture& picture = runtime().picture;
     const bool text = on_text_screen();
     const gfx::Screen& screen = text ? *picture.text : *picture.screen;
+    if (!lost_ && picture.title != shown_title_) {
+        shown_title_ = picture.title;
+        SDL_SetWindowTitle(window_, shown_title_.empty() ? window_title : shown_title_.c_str());
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || lost_)
         return;

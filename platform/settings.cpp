@@ -97,6 +97,8 @@ Settings load_settings()
         s.adapter = *v;
     if (auto v = value_of("MENU_MOUSE"))
         s.mouse = one_or_zero("MENU_MOUSE", *v);
+    if (auto v = value_of("MENU_MESSAGE_BOX"))
+        s.message_box = one_or_zero("MENU_MESSAGE_BOX", *v);
     if (auto v = value_of("MENU_SHELL"))
         s.shell = *v;
 

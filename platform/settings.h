@@ -23,7 +23,8 @@ inline constexpr long window_poll_rate = 21700;
 using DriveRoots = std::array<std::string, drive_count>;
 
 // MENU_SCALE: how large the picture is shown. Unset, a window takes the
-// largest whole number that fits the desktop, and full screen takes fit.
+// largest whole number that fits the desktop (fit where only 1 does), and
+// full screen takes fit.
 struct ScaleSetting {
     bool fit = false;  // as large as fits, proportions kept
     int times = 0;     // a whole number; 0 when unset or fit
@@ -47,6 +48,7 @@ struct Settings {
     bool kiosk = false;                         // MENU_KIOSK
     ConsoleKind console = ConsoleKind::terminal;  // MENU_CONSOLE; unset: terminal when standard input and
                                                   // output are both terminals, or headless; else window
+    bool message_box = true;                    // MENU_MESSAGE_BOX: a message that ends the program also in a box
 };
 
 // Reads the settings from this environment. A value not of its form is

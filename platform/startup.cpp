@@ -9,7 +9,9 @@
 #include "platform/command_line.h"
 #include "platform/display_factory.h"
 #include "platform/ending.h"
+#include "platform/ending_messages.h"
 #include "platform/runtime.h"
+#include "platform/sdl_message_box.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -42,6 +44,12 @@ void start_runtime(int argc, char** argv)
     // A file-size limit makes a write fail with EFBIG instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     r.display = make_display(r.settings);
+    // Started from a desktop entry, nobody sees standard error: a message
+    // that ends the program shows in a box too. Never headless, where
+    // scripts run, nor in kiosk use, where nobody may close it.
+    if (r.settings.message_box && r.settings.display != DisplayKind::headless && !r.settings.kiosk &&
+        !::isatty(STDERR_FILENO))
+        keep_ending_messages(show_message_box);
     if (r.settings.console == ConsoleKind::window)
         r.text = std::make_unique<TextScreen>(r.picture);
     if (argc > 0) {

@@ -44,6 +44,11 @@ gfx::Size fitting_size(gfx::Size area, gfx::Size screen)
     return {static_cast<int>(static_cast<long long>(screen.width) * area.height / screen.height), area.height};
 }
 
+Scaling default_window_scaling(gfx::Size area, gfx::Size screen)
+{
+    return {.fit = fitting_scale(area, screen) < 2};
+}
+
 gfx::Rect picture_rect(gfx::Size area, gfx::Size screen, Scaling scaling)
 {
     if (!scaling.fit && area.width >= screen.width && area.height >= screen.height) {

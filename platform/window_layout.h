@@ -24,6 +24,11 @@ int fitting_scale(gfx::Size area, gfx::Size screen);
 // The largest size with the screen's proportions that fits in the area.
 gfx::Size fitting_size(gfx::Size area, gfx::Size screen);
 
+// How a window of its own size shows the screen on a desktop of this area
+// when no scale is asked for: at the largest whole number that fits, or as
+// large as fits where no whole number above 1 does (1366 x 768).
+Scaling default_window_scaling(gfx::Size area, gfx::Size screen);
+
 // The screen's place in an area of this size, centred. An area smaller than
 // the screen gets the screen scaled down to fit, its proportions kept.
 gfx::Rect picture_rect(gfx::Size area, gfx::Size screen, Scaling scaling = {});

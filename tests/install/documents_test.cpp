@@ -156,7 +156,7 @@ TEST_F(DocumentsTest, DesktopEntryIsValidAndNamesTheInstalledCommandAndIcon)
     CommandResult r = run_command({"desktop-file-validate", entry.string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out + r.err, "");
-    std::string exec, icon, terminal;
+    std::string exec, icon, terminal, window_class;
     std::istringstream lines(read_file(entry));
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("Exec="))
@@ -165,9 +165,12 @@ TEST_F(DocumentsTest, DesktopEntryIsValidAndNamesTheInstalledCommandAndIcon)
             icon = line.substr(5);
         if (line.starts_with("Terminal="))
             terminal = line.substr(9);
+        if (line.starts_with("StartupWMClass="))
+            window_class = line.substr(15);
     }
     ASSERT_FALSE(exec.empty() || icon.empty());
     EXPECT_EQ(terminal, "false") << "no terminal window: the program's own text screen shows what commands print";
+    EXPECT_EQ(window_class, MENU_COMMAND) << "a dock matches the program's window to the entry by its class";
     EXPECT_TRUE(fs::exists(tree.root() / "bin" / exec)) << exec;
     for (const char* size : {"64x64", "128x128"})
         EXPECT_TRUE(fs::exists(tree.share() / "icons/hicolor" / size / "apps" / (icon + ".png"))) << size;

@@ -315,6 +315,18 @@ TEST_F(Painter, DrawTitleLeavesItsTextAndLineSettingsAndTheFill)
     EXPECT_EQ(drawn, reference_text(area, {320, 240}, "Hx", 2, 0, {3, 1, 3, 1}, COLORFG));
 }
 
+// The host's window is titled with the title bar's text, its code page's
+// characters in UTF-8.
+TEST_F(Painter, DrawTitleTitlesTheWindow)
+{
+    for (auto [title, shown] : {std::pair{"Everyday commands", "Everyday commands"}, std::pair{"Caf\x82", "Caf\u00e9"},
+                                std::pair{"", ""}}) {
+        std::strcpy(BOXES[29].PATH, title);
+        DRAWTITLE(-1);
+        EXPECT_EQ(runtime().picture.title, shown);
+    }
+}
+
 struct CursorCase {
     const char* title;
     int curs;

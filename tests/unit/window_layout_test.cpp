@@ -1,6 +1,7 @@
 // Where the window shows the screen, and which screen pixel a window point is.
 #include <ostream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +97,36 @@ TEST(WindowLayout, FittingScaleIsTheLargestWholeNumberAndAtLeastOne)
     EXPECT_EQ(fitting_scale({1920, 1080}, ega), 3);
     EXPECT_EQ(fitting_scale({320, 200}, vga), 1);
     EXPECT_EQ(fitting_scale({1024, 768}, {0, 0}), 1);
+}
+
+// The picture of a window of its own size, on the desktop's usable area.
+TEST(WindowLayout, AWindowIsFittedWhereNoWholeScaleAboveOneFits)
+{
+    const struct {
+        gfx::Size desktop;
+        bool fit;
+        gfx::Size window;  // the window's own size
+    } cases[] = {
+        {{1366, 768}, true, {1024, 768}},
+        {{1366, 740}, true, {986, 740}},
+        {{1024, 768}, true, {1024, 768}},
+        {{600, 400}, true, {533, 400}},
+        {{1280, 960}, false, {1280, 960}},
+        {{1920, 1040}, false, {1280, 960}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktop.width) + " x " + std::to_string(c.desktop.height));
+        const Scaling scaling = default_window_scaling(c.desktop, vga);
+        EXPECT_EQ(scaling.fit, c.fit);
+        const gfx::Size window =
+            scaling.fit ? fitting_size(c.desktop, vga) : gfx::Size{640 * fitting_scale(c.desktop, vga),
+                                                                   480 * fitting_scale(c.desktop, vga)};
+        EXPECT_EQ(window, c.window);
+        // The picture fills the window, but for a row its proportions may leave.
+        const gfx::Rect picture = picture_rect(window, vga, scaling);
+        EXPECT_EQ(picture.width(), c.window.width);
+        EXPECT_THAT(picture.height(), testing::AllOf(testing::Le(c.window.height), testing::Ge(c.window.height - 1)));
+    }
 }
 
 struct PointCase {

@@ -50,7 +50,8 @@ struct ScreenCase {
     bool window_manager;  // openbox runs
     int left, top;        // where the fitted picture starts
     double scale;         // its size against 640 x 480
-    int window_scale;     // the largest whole number at which a window fits
+    double window_scale;  // a window's own size against 640 x 480: the largest whole
+                          // number that fits, or as large as fits where only 1 does
     friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -114,8 +115,9 @@ TEST_P(FullScreenTest, PictureIsCentredWithBarsAndAClickOnACellLaunchesIt)
 
 TEST_P(FullScreenTest, AltEnterSwitchesToFullScreenAndBackToTheWindow)
 {
-    const int n = GetParam().window_scale;
-    const auto own_size = [&](unsigned long window) { return sized(window, 640 * n, 480 * n); };
+    const double n = GetParam().window_scale;
+    const auto at = [&](int screen) { return static_cast<int>(screen * n); };
+    const auto own_size = [&](unsigned long window) { return sized(window, at(640), at(480)); };
     unsigned long window = start_menu(touch_menu(dir_.path()), {{"MENU_SCALE", std::nullopt}});
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(wait_until([&] { return own_size(window); }, 5s));
@@ -125,8 +127,8 @@ TEST_P(FullScreenTest, AltEnterSwitchesToFullScreenAndBackToTheWindow)
         << "the picture fitted to the screen";
     ASSERT_TRUE(press("alt+Return"));
     EXPECT_TRUE(wait_until([&] { return own_size(window); }, 5s)) << "back in a window of its own size\n" << out();
-    EXPECT_TRUE(wait_until([&] { return window_test::window_pixel(window, 85 * n, 125 * n) == blue; }, 5s));
-    ASSERT_TRUE(click(window, 118 * n, 147 * n)) << "the pointer maps as in the window again";
+    EXPECT_TRUE(wait_until([&] { return window_test::window_pixel(window, at(85), at(125)) == blue; }, 5s));
+    ASSERT_TRUE(click(window, at(118), at(147))) << "the pointer maps as in the window again";
     EXPECT_TRUE(wait_until([&] { return fs::exists(dir_ / "done"); })) << trace();
 }
 
@@ -138,17 +140,19 @@ TEST_P(FullScreenTest, AltEnterPressedManyTimesNeverFreezesInput)
     // the key's own repeats): the window settles full screen or in its own
     // size, and takes the next key.
     ASSERT_TRUE(window_test::xdotool({"key", "--repeat", "101", "--delay", "1", "alt+Return"}));
-    const int n = GetParam().window_scale;
-    EXPECT_TRUE(wait_until([&] { return covers_the_screen(window) || sized(window, 640 * n, 480 * n); }, 10s))
+    const double n = GetParam().window_scale;
+    EXPECT_TRUE(wait_until([&] { return covers_the_screen(window) ||
+                                        sized(window, static_cast<int>(640 * n), static_cast<int>(480 * n)); },
+                           10s))
         << "the window settles: " << placed(window);
     ASSERT_TRUE(press("Escape"));
     EXPECT_EQ(wait_for_menu(20s), 69) << "Esc is still taken: " << trace() << out();
 }
 
 const ScreenCase screens[] = {
-    {"Wide1366x768", "1366x768x24", 1366, 768, false, 171, 0, 1.6, 1},
+    {"Wide1366x768", "1366x768x24", 1366, 768, false, 171, 0, 1.6, 1.6},
     {"Tall1280x1024", "1280x1024x24", 1280, 1024, false, 0, 32, 2.0, 2},
-    {"Wide1366x768WithWindowManager", "1366x768x24", 1366, 768, true, 171, 0, 1.6, 1},
+    {"Wide1366x768WithWindowManager", "1366x768x24", 1366, 768, true, 171, 0, 1.6, 1.6},
     {"Tall1280x1024WithWindowManager", "1280x1024x24", 1280, 1024, true, 0, 32, 2.0, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Screens, FullScreenTest, testing::ValuesIn(screens), test_support::CaseName());

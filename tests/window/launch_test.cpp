@@ -27,14 +27,18 @@ using window_test::wait_until;
 
 class WindowLaunchTest : public window_test::MenuWindowTest {};
 
-TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
+// A menu whose entry 0 (its cell's centre at (118, 147)) waits for COMMAND.
+std::string menu_running(const fs::path& dir, const std::string& label, const std::string& command)
 {
-    // Entry 0 waits for "touch done"; its cell's centre is (118, 147).
-    std::string menu = "7 1 15\r\ny n Touch," + dir_.path().string() + ",touch done,\r\n";
+    std::string menu = "7 1 15\r\ny n " + label + "," + dir.string() + "," + command + ",\r\n";
     for (int i = 1; i < 29; ++i)
         menu += "n n ,,,\r\n";
-    menu += "n n DOS,Menu,,\r\n";
-    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", "terminal"}});
+    return menu + "n n DOS,Menu,,\r\n";
+}
+
+TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
+{
+    unsigned long window = start_menu(menu_running(dir_.path(), "Touch", "touch done"), {{"MENU_CONSOLE", "terminal"}});
     ASSERT_NE(window, 0u) << "no visible window titled menu";
     ASSERT_TRUE(click(window, 118, 147));
 
@@ -96,5 +100,28 @@ TEST_P(ClickAfterACommand, ActsWhereThePointerIsDrawn)
 INSTANTIATE_TEST_SUITE_P(Consoles, ClickAfterACommand,
                          testing::Values(ConsoleCase{"Terminal", "terminal"}, ConsoleCase{"TextScreen", "window"}),
                          test_support::CaseName());
+
+// A dock matches the window to the desktop entry by its class; commands
+// started from the menu do not inherit what told SDL the class.
+TEST_F(WindowLaunchTest, TheWindowsClassIsTheCommandsNameAndCommandsDoNotInheritIt)
+{
+    unsigned long window = start_menu(menu_running(dir_.path(), "Env", "env >e"), {{"MENU_CONSOLE", "terminal"}});
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(window_test::window_class(window), std::string(MENU_COMMAND) + " " + MENU_COMMAND);
+    EXPECT_EQ(window_test::find_window("Menu", 0ms), window) << "titled with the menu's title";
+    ASSERT_TRUE(click(window, 118, 147));
+    ASSERT_TRUE(wait_until([&] { return out().find(" Enter to continue:  ") != std::string::npos; })) << trace();
+    const std::string environment = read_file(dir_ / "e");
+    EXPECT_NE(environment.find("\nMENU="), std::string::npos) << "the command's environment: " << environment;
+    EXPECT_EQ(environment.find("WMCLASS"), std::string::npos) << environment;
+}
+
+TEST_F(WindowLaunchTest, TheWindowIsTitledWithTheMenusTitle)
+{
+    std::string menu = menu_running(dir_.path(), "Touch", "touch done");
+    menu.replace(menu.find("DOS,Menu,,"), 10, "DOS,Everyday commands,,");
+    ASSERT_TRUE(launch_menu(menu));
+    EXPECT_NE(window_test::find_window("Everyday commands"), 0u) << trace();
+}
 
 }  // namespace

@@ -82,21 +82,39 @@ protected:
         return manager_->problem();
     }
 
+    using MoreSettings = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
     // Writes the data file, starts the menu in a window at scale 1 with its
     // standard input from a pipe (stdin_ is the other end) and its output in
     // dir/out, and waits until the menu is shown. The window's id, or 0.
     // More settings may be given, as (name, value); a value of nullopt
     // leaves the setting unset, to its default.
-    unsigned long start_menu(const std::string& menu_dat,
-                             const std::vector<std::pair<std::string, std::optional<std::string>>>& more = {})
+    unsigned long start_menu(const std::string& menu_dat, const MoreSettings& more = {})
+    {
+        return launch_menu(menu_dat, more) ? find_window("menu") : 0;
+    }
+    // As start_menu, but without looking for the window on Xvfb (it may be
+    // on another display): whether the menu is shown.
+    bool launch_menu(const std::string& menu_dat, const MoreSettings& more = {})
     {
         test_support::write_file(dir_ / "menu.dat", menu_dat);
+        if (!spawn_menu(more))
+            return false;
+        if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
+            ADD_FAILURE() << "the menu is not shown\n" << trace() << out();
+            return false;
+        }
+        return true;
+    }
+    // Starts the menu on dir_/menu.dat as it is, without waiting for anything.
+    bool spawn_menu(const MoreSettings& more = {})
+    {
         std::string out_file = (dir_ / "out").string(), trace_file = (dir_ / "trace").string(),
                     menu = dir_.path().string() + "/";
         int to_stdin[2];
         if (pipe(to_stdin) != 0 || (menu_ = fork()) < 0) {
             ADD_FAILURE() << "cannot start the menu";
-            return 0;
+            return false;
         }
         if (menu_ == 0) {
             // The menu goes with the test, however the test ends.
@@ -117,6 +135,8 @@ protected:
             setenv("MENU_SCALE", "1", 1);
             setenv("MENU_TRACE", trace_file.c_str(), 1);
             setenv("MENU", menu.c_str(), 1);
+            // No message box waits for a user to close it.
+            setenv("MENU_MESSAGE_BOX", "0", 1);
             for (const auto& [name, value] : more) {
                 if (value)
                     setenv(name.c_str(), value->c_str(), 1);
@@ -128,11 +148,7 @@ protected:
         }
         close(to_stdin[0]);
         stdin_ = to_stdin[1];
-        if (!wait_until([&] { return count_lines(trace(), "mouse show") == 1; })) {
-            ADD_FAILURE() << "the menu is not shown\n" << trace() << out();
-            return 0;
-        }
-        return find_window("menu");
+        return true;
     }
     // Moves the pointer to (x, y) in the window and clicks the left button.
     static bool click(unsigned long window, int x, int y)

@@ -382,6 +382,40 @@ unsigned long find_window(const std::string& title, std::chrono::milliseconds wa
     }
 }
 
+unsigned long find_top_level(const std::string& title, std::chrono::milliseconds wait)
+{
+    const auto named = [&]() -> unsigned long {
+        Connection c;
+        Display* d = c.get();
+        if (!d)
+            return 0;
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) == 0)
+            return 0;
+        const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+        unsigned long found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            XTextProperty text{};
+            if (XGetTextProperty(d, children[i], &text, name) != 0 && text.value != nullptr) {
+                if (std::string(reinterpret_cast<char*>(text.value), text.nitems) == title)
+                    found = children[i];
+                XFree(text.value);
+            }
+        }
+        if (children)
+            XFree(children);
+        return found;
+    };
+    for (const auto deadline = std::chrono::steady_clock::now() + wait;;) {
+        if (unsigned long w = named())
+            return w;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
 std::uint32_t window_pixel(unsigned long window, int x, int y)
 {
     Connection c;
@@ -486,6 +520,20 @@ XEvent client_message(Display* d, unsigned long window, const char* type)
 }
 
 }  // namespace
+
+
+std::string window_class(unsigned long window)
+{
+    Connection c;
+    Display* d = c.get();
+    XClassHint hint{};
+    if (!d || XGetClassHint(d, window, &hint) == 0)
+        return "";
+    std::string both = std::string(hint.res_name ? hint.res_name : "") + " " + (hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return both;
+}
 
 void request_close(unsigned long window)
 {

@@ -102,6 +102,11 @@ bool xdotool(const std::vector<std::string>& args);
 unsigned long find_window(const std::string& title,
                           std::chrono::milliseconds wait = std::chrono::seconds(5));
 
+// The id of a top-level window whose _NET_WM_NAME is exactly this title
+// (as SDL's message box names itself, which xdotool does not see), waiting
+// up to `wait` for it to appear; 0 when there is none.
+unsigned long find_top_level(const std::string& title, std::chrono::milliseconds wait);
+
 // The window's pixel at (x, y) as 0xRRGGBB, read from the server;
 // 0xFFFFFFFF when it cannot be read (the window is gone or not shown).
 std::uint32_t window_pixel(unsigned long window, int x, int y);
@@ -123,6 +128,9 @@ struct Geometry {
 };
 // Where the window is on the screen, and its size; all 0 when it is gone.
 Geometry window_geometry(unsigned long window);
+
+// The window's class hint, as "INSTANCE CLASS"; "" when it has none.
+std::string window_class(unsigned long window);
 
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
