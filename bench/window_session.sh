@@ -5,6 +5,7 @@
 #   start_menu BINARY   starts Xvfb unless it runs, then the menu; sets MENU_PID
 #   stop_menu           ends the menu
 #   cpu_ns PID          the processor time the process has had, in nanoseconds
+#   wakeups PID         the times it has been woken (its context switches)
 #   spread FILE [FORMAT] min / median / max of the numbers in FILE, one a line
 #   median FILE         their median
 # SCRATCH is the scratch directory; the menu's data file is $SCRATCH/menu.dat.
@@ -53,6 +54,10 @@ stop_menu() {
 
 cpu_ns() {
     cut -d' ' -f1 "/proc/$1/schedstat"
+}
+
+wakeups() {
+    awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n }' "/proc/$1/status"
 }
 
 spread() {
