@@ -134,6 +134,7 @@ public:
 
     std::optional<std::string> open(gfx::Size size) override;
     void close() override;
+    void finish_close() override;
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
@@ -189,6 +190,7 @@ private:
     int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
     bool lost_ = false;  // the connection to the display has ended: SDL is not called again
     bool open_ = false;
+    std::optional<Clock::time_point> hide_at_;  // a close left the window to be hidden then
     gfx::Size screen_size_{};  // of the graphics screen, the last one opened
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
     Clock::time_point last_present_{};
@@ -233,6 +235,7 @@ SdlDisplay::~SdlDisplay()
     // A lost connection is not spoken to again: the process is ending.
     if (!window_ || lost_)
         return;
+    finish_close();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -263,6 +266,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
             return error;
     }
     screen_size_ = size;
+    hide_at_.reset();  // shown again before it was hidden: it stays
     // Back from a command: the user goes on at once, without clicking the window first.
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
@@ -423,14 +427,22 @@ void SdlDisplay::close()
     if (!open_)
         return;
     // The last picture (the chosen cell's flash) is shown at once and stays
-    // for one refresh before the window goes, or shows the text screen.
-    if (changed()) {
+    // for one refresh before the window goes (finish_close), or shows the
+    // text screen (a present, not due before then).
+    if (changed())
         present();
-        wait_events(Clock::now() + frame_, false);
-    }
     open_ = false;
-    // With a text screen the window stays and shows it.
     if (!lost_ && runtime().settings.console != ConsoleKind::window)
+        hide_at_ = last_present_ + frame_;
+}
+
+void SdlDisplay::finish_close()
+{
+    if (!hide_at_)
+        return;
+    wait_events(*hide_at_, false);
+    hide_at_.reset();
+    if (!lost_)
         SDL_HideWindow(window_);
 }
 
@@ -466,6 +478,7 @@ void SdlDisplay::serve(InputRequest request)
 
 void SdlDisplay::sleep(int ms)
 {
+    finish_close();
     owed_ = 0;
     wait_events(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
 }

@@ -24,14 +24,19 @@ using window_test::wait_until;
 
 class WindowLaunchTest : public window_test::MenuWindowTest {};
 
-TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
+// Entry 0 waits for "touch done"; its cell (80 x 60 at scale 1) has its
+// centre at (118, 147).
+std::string waiting_touch_menu(const std::string& directory)
 {
-    // Entry 0 waits for "touch done"; its cell's centre is (118, 147).
-    std::string menu = "7 1 15\r\ny n Touch," + dir_.path().string() + ",touch done,\r\n";
+    std::string menu = "7 1 15\r\ny n Touch," + directory + ",touch done,\r\n";
     for (int i = 1; i < 29; ++i)
         menu += "n n ,,,\r\n";
-    menu += "n n DOS,Menu,,\r\n";
-    unsigned long window = start_menu(menu, {{"MENU_CONSOLE", "terminal"}});
+    return menu + "n n DOS,Menu,,\r\n";
+}
+
+TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
+{
+    unsigned long window = start_menu(waiting_touch_menu(dir_.path().string()), {{"MENU_CONSOLE", "terminal"}});
     ASSERT_NE(window, 0u) << "no visible window titled menu";
     ASSERT_TRUE(click(window, 118, 147));
 
@@ -52,6 +57,28 @@ TEST_F(WindowLaunchTest, ClickRunsAWaitingEntryAndTheMenuComesBackAfterEnter)
     window_test::xdotool({"mousemove", "--window", std::to_string(again), "300", "300"});
     window_test::xdotool({"key", "Escape"});
     EXPECT_EQ(wait_for_menu(10s), 69) << trace();
+}
+
+// The command starts without waiting for the chosen cell's flash to be
+// seen, but the window still goes only after the flash was drawn in it: the
+// server reports the cell's rows drawn before it reports the window unmapped.
+TEST_F(WindowLaunchTest, TheChosenCellsFlashIsDrawnBeforeTheWindowGoes)
+{
+    unsigned long window = start_menu(waiting_touch_menu(dir_.path().string()), {{"MENU_CONSOLE", "terminal"}});
+    ASSERT_NE(window, 0u) << "no visible window titled menu";
+    ASSERT_TRUE(wait_until([&] { return window_test::window_pixel(window, 5, 5) == 0xAAAAAAu; }));
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "118", "147"}));
+
+    window_test::DrawingWatch watch(window);
+    ASSERT_TRUE(watch.watching()) << watch.problem();
+    ASSERT_TRUE(watch.quiet_for(300ms)) << "the window is drawn again and again";
+    ASSERT_TRUE(window_test::xdotool({"click", "1"}));
+
+    ASSERT_TRUE(wait_until([&] { return watch.unmapped(); }))
+        << "the window is not hidden while the command runs\n" << trace();
+    // At least a cell's rows: the flash (the pointer's own are 16).
+    EXPECT_GE(watch.tallest_drawing(), 60) << "the flash was not drawn before the window went";
+    EXPECT_TRUE(wait_until([&] { return fs::exists(dir_ / "done"); })) << trace();
 }
 
 }  // namespace
