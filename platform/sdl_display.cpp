@@ -470,10 +470,11 @@ void SdlDisplay::serve(InputRequest request)
     // first picture does not wait for the events that mapping the window brings.
     auto now = Clock::now();
     present_if_due();
-    if (events_waiting_ || now - last_pump_ >= pump_interval)
-        take_events();
+    // Input just taken in is the program's to see first.
+    const bool input = (events_waiting_ || now - last_pump_ >= pump_interval) && take_events();
     switch_screen_if_asked();
-    pace(now);
+    if (!input)
+        pace(now);
 }
 
 void SdlDisplay::sleep(int ms)
