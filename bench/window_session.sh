@@ -1,9 +1,12 @@
 # Sourced by the benchmark scripts: a private Xvfb server at 1280 x 1024 and
 # the menu in a window on it, with its trace, in a scratch directory; all of
-# it ended and removed on exit.
-#   start_xvfb          starts Xvfb and points DISPLAY at it
+# it ended and removed on exit. Only the processes started here are ended.
+# BENCH_DISPLAY names an X display to measure on instead of a private Xvfb
+# (its size then sets the menu's scale).
+#   start_xvfb          starts Xvfb (or takes BENCH_DISPLAY) and points DISPLAY at it
 #   start_menu BINARY   starts Xvfb unless it runs, then the menu; sets MENU_PID
 #   stop_menu           ends the menu
+#   menu_window         the id of the menu's window (by its process, not its title)
 #   cpu_ns PID          the processor time the process has had, in nanoseconds
 #   wakeups PID         the times it has been woken (its context switches)
 #   spread FILE [FORMAT] min / median / max of the numbers in FILE, one a line
@@ -28,6 +31,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 start_xvfb() {
+    if [ -n "${BENCH_DISPLAY:-}" ]; then
+        export DISPLAY="$BENCH_DISPLAY"
+        return
+    fi
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -44,6 +51,10 @@ start_menu() {
     [ -n "$XVFB_PID" ] || start_xvfb
     MENU="$SCRATCH/" MENU_DISPLAY=window MENU_TRACE="$SCRATCH/trace" "$1" </dev/null >"$SCRATCH/out" 2>&1 &
     MENU_PID=$!
+}
+
+menu_window() {
+    xdotool search --sync --onlyvisible --pid "$MENU_PID" --name '^menu$' | head -n 1
 }
 
 stop_menu() {
