@@ -451,6 +451,7 @@ void SdlDisplay::serve(InputRequest request)
     const bool poll = polls_.count(request);
     if (lost_)
         return;
+    finish_close();
     if (request == InputRequest::key_read) {
         owed_ = 0;
         wait_for_key();
