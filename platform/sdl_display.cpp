@@ -432,6 +432,7 @@ void SdlDisplay::close()
     if (changed())
         present();
     open_ = false;
+    owed_ = 0;
     if (!lost_ && runtime().settings.console != ConsoleKind::window)
         hide_at_ = last_present_ + frame_;
 }
@@ -451,7 +452,8 @@ void SdlDisplay::serve(InputRequest request)
     const bool poll = polls_.count(request);
     if (lost_)
         return;
-    finish_close();
+    if (hide_at_)
+        finish_close();
     if (request == InputRequest::key_read) {
         owed_ = 0;
         wait_for_key();
