@@ -1,9 +1,9 @@
 #!/bin/sh
 # The text screen in a window (the menu started with no terminal, so
 # MENU_CONSOLE=window), on Xvfb at 1280 x 1024 (the menu at scale 2):
-#   processor use while a command waits for input, and while the prompt
-#   waits for Enter, each over 10 s of nobody typing (goal: below 1 % of
-#   one core);
+#   processor use and wake-ups while a command waits for input, and while
+#   the prompt waits for Enter, each over 10 s of nobody typing (goal: at
+#   most 0.1 % of one core and 2 wake-ups a second);
 #   the time from a command's output to the window showing it: x_probe, as
 #   the command, writes a block to the terminal and watches the window's
 #   pixels for it, in trials (min / median / max).
@@ -27,12 +27,14 @@ EOF
 { echo "7 1 15"; echo "y n Probe,$SCRATCH,sh probe.sh,"; sed -n '3,31p' examples/menu.dat; } | sed 's/$/\r/' \
     >"$SCRATCH/menu.dat"
 
-# Processor time over IDLE_SECONDS, as a share of one core.
+# Processor time over IDLE_SECONDS, as a share of one core, and wake-ups a second.
 idle_share() {
     before=$(cpu_ns "$MENU_PID")
+    woken=$(wakeups "$MENU_PID")
     sleep "$IDLE_SECONDS"
     after=$(cpu_ns "$MENU_PID")
-    awk -v t=$((after - before)) -v s="$IDLE_SECONDS" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
+    awk -v t=$((after - before)) -v w=$(($(wakeups "$MENU_PID") - woken)) -v s="$IDLE_SECONDS" \
+        'BEGIN { printf "%.3f %% of one core, %.1f wake-ups a second", 100 * t / 1e9 / s, w / s }'
 }
 # Waits up to 60 s for the trace to hold this line (N times, default once).
 wait_for_trace() {
@@ -48,7 +50,7 @@ wait_for_trace() {
 
 start_menu "$MENU_BIN"
 wait_for_trace "mouse show"
-window=$(xdotool search --onlyvisible --name '^menu$')
+window=$(menu_window)
 xdotool mousemove --window "$window" 236 294
 sleep 0.3
 xdotool click 1
@@ -63,6 +65,6 @@ wait_for_trace "mouse show" 2
 stop_menu
 
 echo "$TRIALS trials on Xvfb 1280x1024 (the menu at scale 2):"
-echo "processor use, a command waiting for input: $command_share % of one core over $IDLE_SECONDS s (goal < 1 %)"
-echo "processor use, the prompt waiting for Enter: $prompt_share % of one core over $IDLE_SECONDS s (goal < 1 %)"
+echo "a command waiting for input: $command_share over $IDLE_SECONDS s (goal <= 0.1 %, <= 2)"
+echo "the prompt waiting for Enter: $prompt_share over $IDLE_SECONDS s (goal <= 0.1 %, <= 2)"
 echo "a command's output to the window showing it (ms), min / median / max: $(spread "$SCRATCH/shown" %.2f)"

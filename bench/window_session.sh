@@ -1,10 +1,14 @@
 # Sourced by the benchmark scripts: a private Xvfb server at 1280 x 1024 and
 # the menu in a window on it, with its trace, in a scratch directory; all of
-# it ended and removed on exit.
-#   start_xvfb          starts Xvfb and points DISPLAY at it
+# it ended and removed on exit. Only the processes started here are ended.
+# BENCH_DISPLAY names an X display to measure on instead of a private Xvfb
+# (its size then sets the menu's scale).
+#   start_xvfb          starts Xvfb (or takes BENCH_DISPLAY) and points DISPLAY at it
 #   start_menu BINARY   starts Xvfb unless it runs, then the menu; sets MENU_PID
 #   stop_menu           ends the menu
+#   menu_window         the id of the menu's window (by its process, not its title)
 #   cpu_ns PID          the processor time the process has had, in nanoseconds
+#   wakeups PID         the times it has been woken (its context switches)
 #   spread FILE [FORMAT] min / median / max of the numbers in FILE, one a line
 #   median FILE         their median
 # SCRATCH is the scratch directory; the menu's data file is $SCRATCH/menu.dat.
@@ -27,6 +31,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 start_xvfb() {
+    if [ -n "${BENCH_DISPLAY:-}" ]; then
+        export DISPLAY="$BENCH_DISPLAY"
+        return
+    fi
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -45,6 +53,10 @@ start_menu() {
     MENU_PID=$!
 }
 
+menu_window() {
+    xdotool search --sync --onlyvisible --pid "$MENU_PID" --name '^menu$' | head -n 1
+}
+
 stop_menu() {
     kill "$MENU_PID" 2>/dev/null || true
     wait "$MENU_PID" 2>/dev/null || true
@@ -53,6 +65,10 @@ stop_menu() {
 
 cpu_ns() {
     cut -d' ' -f1 "/proc/$1/schedstat"
+}
+
+wakeups() {
+    awk '/^(non)?voluntary_ctxt_switches:/ { n += $2 } END { print n }' "/proc/$1/status"
 }
 
 spread() {

@@ -7,6 +7,11 @@
 //       presses the left button at (X, Y) on the screen, releases it, and
 //       prints the milliseconds from the release until TRACE (a menu's
 //       MENU_TRACE) gets its next "spawn " line
+//   x_probe return-to-output PROGRAM [ARG...]
+//       starts PROGRAM with its standard output into a pipe, waits for its
+//       window to be mapped, presses Return and prints the milliseconds from
+//       the key's press (on which dmenu acts) until PROGRAM writes (dmenu: its choice, which the
+//       shell that started it then runs); then ends it
 //   x_probe output-to-shown TRIALS X Y FILE
 //       run as a command on the menu's text screen: writes a reverse-video
 //       block to the terminal (its standard output) and writes to FILE the
@@ -15,6 +20,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -102,6 +109,50 @@ int first_frame(Display* d, const char* colour, char** program)
     if (mapped == None)
         return fail("no window was mapped");
     std::printf("mapped %.2f painted %.2f\n", mapped_ms, painted_ms);
+    return 0;
+}
+
+int return_to_output(Display* d, char** program)
+{
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, True);
+    int output[2];
+    if (pipe(output) != 0)
+        return fail("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, program[0], &actions, nullptr, program, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (!started)
+        return fail("cannot start the program");
+    bool mapped = false;
+    for (const Clock::time_point start = Clock::now(); !mapped && Clock::now() - start < give_up;) {
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            mapped = mapped || e.type == MapNotify;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    // The program grabs the keyboard once mapped: it is given time to.
+    std::this_thread::sleep_for(300ms);
+    const KeyCode enter = XKeysymToKeycode(d, XK_Return);
+    const Clock::time_point start = Clock::now();
+    XTestFakeKeyEvent(d, enter, True, CurrentTime);
+    XTestFakeKeyEvent(d, enter, False, CurrentTime);
+    XFlush(d);
+    pollfd p{output[0], POLLIN, 0};
+    const bool wrote = mapped && ::poll(&p, 1, static_cast<int>(give_up / 1ms)) > 0;
+    const double ms = ms_since(start);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (!wrote)
+        return fail(mapped ? "the program wrote nothing" : "no window was mapped");
+    std::printf("%.2f\n", ms);
     return 0;
 }
 
@@ -208,8 +259,10 @@ int main(int argc, char** argv)
         return first_frame(d, argv[2], argv + 3);
     if (mode == "release-to-launch" && argc == 5)
         return release_to_launch(d, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (mode == "return-to-output" && argc > 2)
+        return return_to_output(d, argv + 2);
     if (mode == "output-to-shown" && argc == 6)
         return output_to_shown(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     return fail("usage: x_probe first-frame RRGGBB PROGRAM [ARG...] | release-to-launch TRACE X Y | "
-                "output-to-shown TRIALS X Y FILE");
+                "return-to-output PROGRAM [ARG...] | output-to-shown TRIALS X Y FILE");
 }

@@ -63,8 +63,15 @@ public:
 
     // Graphics shut-down: shows the last picture, then hides the screen
     // (with a text screen: shows that instead), keeping what the next open
-    // needs.
+    // needs. The hiding may be left to finish_close, so that a command
+    // starts while the last picture is still being seen.
     virtual void close() = 0;
+
+    // Completes a close: once the last picture has been shown for a
+    // refresh, the screen is hidden. Called when the command that follows a
+    // close has been started (or could not be), and before the process is
+    // replaced; nothing when nothing is left to do.
+    virtual void finish_close() = 0;
 
     // Called by every input service (through take_input) before it reads
     // runtime().input: takes in the host's events (or the script's steps),

@@ -89,7 +89,7 @@ bool stop_of_the_terminal(int signal)
 
 }  // namespace
 
-JobEnd run_in_foreground(const char* program, char* const argv[])
+JobEnd run_in_foreground(const char* program, char* const argv[], const std::function<void()>& started)
 {
     SignalsWhileWaiting signals;
     ControllingTerminal terminal;
@@ -101,6 +101,8 @@ JobEnd run_in_foreground(const char* program, char* const argv[])
         return {-1, signals.passed()};
     }
     signals.command_started(child);
+    if (started)
+        started();
 
     int wait_status = 0;
     int wait_error = 0;

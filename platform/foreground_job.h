@@ -6,6 +6,8 @@
 // program's group stops with it, and both go on together.
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
 struct JobEnd {
@@ -17,7 +19,8 @@ struct JobEnd {
 };
 
 // Starts program with argv (ending in a null pointer) and this process's
-// environment, and waits until it has ended.
-JobEnd run_in_foreground(const char* program, char* const argv[]);
+// environment, calls started (when given) once it runs, and waits until it
+// has ended.
+JobEnd run_in_foreground(const char* program, char* const argv[], const std::function<void()>& started = {});
 
 }  // namespace platform

@@ -52,6 +52,7 @@ public:
 
     std::optional<std::string> open(gfx::Size size) override;
     void close() override;
+    void finish_close() override {}
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override;

@@ -87,6 +87,14 @@ int failed()
     return -1;
 }
 
+// The window goes once its last picture (the chosen cell's flash) has been
+// seen, while the command is already starting.
+void finish_close()
+{
+    if (auto& display = runtime().display)
+        display->finish_close();
+}
+
 // A command meant for a directory that could not be made current is not
 // started in whichever directory is current (where an rm or mv would touch
 // the wrong files): the user is told on the text screen or the terminal,
@@ -94,6 +102,7 @@ int failed()
 // since nothing took the process over.
 int refuse_elsewhere(const FailedChange& change)
 {
+    finish_close();
     std::fprintf(stderr, "menu: cannot change to the directory \"%s\": %s\n", change.path.c_str(),
                  std::strerror(change.error));
     return refused_start_status;
@@ -106,12 +115,13 @@ JobEnd run_waited_for(Command& c)
         return run_on_text_screen(c.program, c.arguments);
     runtime().inherited.close_others_on_exec();
     std::vector<char*> argv = exec_vector(c.arguments);
-    return run_in_foreground(c.program.c_str(), argv.data());
+    return run_in_foreground(c.program.c_str(), argv.data(), finish_close);
 }
 
 int spawn_and_wait(Command& c)
 {
     JobEnd end = run_waited_for(c);
+    finish_close();  // when the command did not start
     if (end.status < 0)
         failed();
     else
@@ -134,6 +144,8 @@ int overlay(Command& c)
     // Checked before the display goes, so that the usual failure leaves it in place.
     if (::access(c.program.c_str(), X_OK) != 0)
         return failed();
+    // The last picture cannot outlive the exec: it is seen first.
+    finish_close();
     runtime().display.reset();
     runtime().inherited.close_others_on_exec();
     std::signal(SIGXFSZ, SIG_DFL);

@@ -18,6 +18,7 @@
 #include "platform/ending.h"
 #include "platform/palette.h"
 #include "platform/picture_scaler.h"
+#include "platform/poll_pacer.h"
 #include "platform/pty_session.h"
 #include "platform/runtime.h"
 #include "platform/sdl_controller.h"
@@ -37,10 +38,8 @@ using namespace std::chrono_literals;
 constexpr const char* window_title = "menu";
 constexpr int default_refresh_rate = 60;   // when the display does not tell its own
 constexpr auto pump_interval = 1ms;        // host events are taken in at least this often
-constexpr auto pace_slice = 20ms;          // polls this far ahead of their budget wait for it
-constexpr auto pace_lag = 50ms;            // polls further behind start a new budget
 constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
-constexpr auto key_wait_slice = 100ms;     // getch and the text screen look at the clock this often
+constexpr auto key_wait_slice = 1s;        // getch and the text screen look at the clock this often
 constexpr auto unwatched_events = 10ms;    // without a descriptor for the host's events, they are taken in this often
 constexpr auto switch_settle = 100ms;      // a switch to or from full screen is given this long to take effect
 constexpr auto map_limit = 5s;             // the window manager is given this long to show the window
@@ -184,8 +183,8 @@ public:
         : fullscreen_(settings.display == DisplayKind::fullscreen),
           fullscreen_wanted_(fullscreen_),
           scale_(settings.scale),
-          poll_rate_(settings.poll_rate),
-          check_every_(poll_rate_ > 0 ? static_cast<int>(std::clamp(poll_rate_ / 2000, 1L, 1000L))
+          pacer_(settings.poll_rate),
+          check_every_(settings.poll_rate > 0 ? static_cast<int>(std::clamp(settings.poll_rate / 2000, 1L, 1000L))
                                       : unpaced_check_every)
     {
     }
@@ -193,6 +192,7 @@ public:
 
     std::optional<std::string> open(gfx::Size size) override;
     void close() override;
+    void finish_close() override;
     void serve(InputRequest request) override;
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
@@ -225,6 +225,7 @@ private:
     bool on_text_screen() const;
     void wait_for_key();
     void pace(Clock::time_point now);
+    void wait_for_host(Clock::time_point until);
     void restart_pacing(Clock::time_point now);
     bool changed() const;
     Clock::duration until_present_due(Clock::time_point now) const;
@@ -247,7 +248,6 @@ private:
     ScaleSetting scale_;
     bool window_fit_ = false;         // the window fits the picture to itself, as MENU_SCALE=fit does
     bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
-    long poll_rate_;
 
     SDL_Window* window_ = nullptr;
     bool on_x11_ = false;    // the window is on an X display (else Wayland's, or another)
@@ -255,6 +255,7 @@ private:
     bool lost_ = false;  // the connection to the display, or the window, has ended: SDL is not called again
     bool open_ = false;
     bool drop_early_input_ = false;  // kiosk use: graphics opened, and the menu's first poll is still to come
+    std::optional<Clock::time_point> hide_at_;  // a close left the window to be hidden then
     gfx::Size screen_size_{};  // of the graphics screen, the last one opened
     Clock::duration frame_ = std::chrono::microseconds(1'000'000 / default_refresh_rate);
     Clock::time_point last_present_{};
@@ -281,10 +282,11 @@ private:
     bool resend_ = false; // send the whole window again (exposed)
 
     PollCounter polls_;
-    Clock::time_point pace_start_{};
-    unsigned long long pace_from_ = 0;  // the poll count at pace_start_
-    int check_every_;                   // requests between looks at the clock
-    int requests_ = 0;                  // ... since the last look
+    PollPacer pacer_;
+    unsigned long long owed_ = 0;  // polls let through without a look, for the time a wait stood for
+    bool events_waiting_ = false;  // a wait for the host ended with its events not yet taken in
+    int check_every_;              // requests between looks at the clock
+    int requests_ = 0;             // ... since the last look
 
     SquareWave speaker_;
     GameControllers controllers_;  // kiosk use only
@@ -299,6 +301,7 @@ SdlDisplay::~SdlDisplay()
     // A lost connection is not spoken to again: the process is ending.
     if (!window_ || lost_)
         return;
+    finish_close();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -341,6 +344,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
             return error;
     }
     screen_size_ = size;
+    hide_at_.reset();  // shown again before it was hidden: it stays
     // Back from a command: the user goes on at once, without clicking the window first.
     SDL_RaiseWindow(window_);
     SDL_SetWindowInputFocus(window_);
@@ -527,22 +531,33 @@ void SdlDisplay::close()
     if (!open_)
         return;
     // The last picture (the chosen cell's flash) is shown at once and stays
-    // for one refresh before the window goes, or shows the text screen.
-    if (changed()) {
+    // for one refresh before the window goes (finish_close), or shows the
+    // text screen (a present, not due before then).
+    if (changed())
         present();
-        wait_events(Clock::now() + frame_, false);
-    }
     open_ = false;
-    // With a text screen the window stays and shows it.
+    owed_ = 0;
     if (!lost_ && runtime().settings.console != ConsoleKind::window)
+        hide_at_ = last_present_ + frame_;
+}
+
+void SdlDisplay::finish_close()
+{
+    if (!hide_at_)
+        return;
+    wait_events(*hide_at_, false);
+    hide_at_.reset();
+    if (!lost_)
         SDL_HideWindow(window_);
 }
 
 void SdlDisplay::serve(InputRequest request)
 {
-    polls_.count(request);
+    const bool poll = polls_.count(request);
     if (lost_)
         return;
+    if (hide_at_)
+        finish_close();
     // The first poll after graphics opened comes once the menu is painted:
     // what the host sent before it is dropped.
     if (drop_early_input_ && request != InputRequest::mouse_other) {
@@ -551,7 +566,13 @@ void SdlDisplay::serve(InputRequest request)
         drop_keys_and_buttons();
     }
     if (request == InputRequest::key_read) {
+        owed_ = 0;
         wait_for_key();
+        return;
+    }
+    if (owed_ > 0) {
+        if (poll)
+            --owed_;
         return;
     }
     // The clock and the host's events cost more than a poll: look at them
@@ -563,45 +584,51 @@ void SdlDisplay::serve(InputRequest request)
     // first picture does not wait for the events that mapping the window brings.
     auto now = Clock::now();
     present_if_due();
-    if (now - last_pump_ >= pump_interval)
-        take_events();
+    // Input just taken in is the program's to see first.
+    const bool input = (events_waiting_ || now - last_pump_ >= pump_interval) && take_events();
     switch_screen_if_asked();
-    pace(now);
+    if (!input)
+        pace(now);
 }
 
 void SdlDisplay::sleep(int ms)
 {
+    finish_close();
+    owed_ = 0;
     wait_events(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
 }
 
-// Keeps the polls to poll_rate_ a second: a run of polls goes at full speed
-// until it is a slice ahead of its budget, then waits for the budget (or
-// for input, which the next reading should see at once).
+// Keeps the polls to MENU_POLL_RATE a second: polls ahead of the clock
+// wait until the host has news or the pacer's time has come, and the polls
+// that the wait stood for then go by at once, before the host's events are
+// taken in, as they would have come before them.
 void SdlDisplay::pace(Clock::time_point now)
 {
-    if (poll_rate_ <= 0)
-        return;
-    auto polls = static_cast<long long>(polls_.polls() - pace_from_);
-    while (polls >= poll_rate_) {
-        pace_start_ += 1s;
-        pace_from_ += static_cast<unsigned long long>(poll_rate_);
-        polls -= poll_rate_;
+    if (const auto until = pacer_.wait_until(now, polls_.polls())) {
+        wait_for_host(*until);
+        owed_ = pacer_.owed(Clock::now(), polls_.polls());
     }
-    auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                 static_cast<double>(polls) / static_cast<double>(poll_rate_)));
-    if (now > due + pace_lag) {
-        // Behind (the program was busy, or waited for a key): no catching up.
-        restart_pacing(now);
-        return;
-    }
-    if (due - now >= pace_slice)
-        wait_events(due, true);
+}
+
+// Until the host has events (left for take_events), a picture or a switch
+// is due, or the time has come. The events wait in SDL's queue: a wait
+// without an event to fill in takes none.
+void SdlDisplay::wait_for_host(Clock::time_point until)
+{
+    auto now = Clock::now();
+    auto wait = until - now;
+    if (changed())
+        wait = std::min(wait, until_present_due(now));
+    if (fullscreen_wanted_ != fullscreen_)
+        wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
+    if (wait > Clock::duration::zero())
+        events_waiting_ = SDL_WaitEventTimeout(nullptr, whole_ms(wait)) != 0;
 }
 
 void SdlDisplay::restart_pacing(Clock::time_point now)
 {
-    pace_start_ = now;
-    pace_from_ = polls_.polls();
+    owed_ = 0;
+    pacer_.restart(now, polls_.polls());
 }
 
 void SdlDisplay::wait_for_key()
@@ -699,6 +726,7 @@ bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
 bool SdlDisplay::take_events()
 {
     last_pump_ = Clock::now();
+    events_waiting_ = false;
     bool input = false;
     SDL_Event e;
     while (!lost_ && SDL_PollEvent(&e) != 0)

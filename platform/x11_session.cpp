@@ -3,7 +3,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <string>
@@ -127,12 +129,19 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
         XWindowAttributes a{};
         return XGetWindowAttributes(d, w, &a) != 0 && a.map_state != IsUnmapped;
     };
+    // The map's notice comes on the connection: it is waited for there, and
+    // anything else that comes in the meantime only leads to another look.
     for (const auto end = Clock::now() + limit; Clock::now() < end;) {
         XMapRaised(d, w);
         for (const auto again = Clock::now() + 250ms; Clock::now() < again;) {
+            const int queued = XQLength(d);
             if (mapped())
                 return true;
-            std::this_thread::sleep_for(5ms);
+            if (XQLength(d) != queued)
+                continue;  // read with the answer: the connection would not tell of it again
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(again - Clock::now());
+            pollfd connection{ConnectionNumber(d), POLLIN, 0};
+            ::poll(&connection, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)));
         }
     }
     return mapped();

@@ -27,10 +27,12 @@ public:
     std::function<void(const platform::PtySession&)> on_serve_command;
     std::function<void(int)> on_sleep;
     std::function<void()> on_close;
+    std::function<void()> on_finish_close;
 
     // What it was asked.
     std::vector<gfx::Size> opened;
     int closed = 0;
+    int close_finished = 0;
     std::vector<platform::InputRequest> served;
     int lines_served = 0;
     int commands_served = 0;
@@ -48,6 +50,12 @@ public:
         ++closed;
         if (on_close)
             on_close();
+    }
+    void finish_close() override
+    {
+        ++close_finished;
+        if (on_finish_close)
+            on_finish_close();
     }
     void serve(platform::InputRequest request) override
     {

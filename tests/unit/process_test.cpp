@@ -16,6 +16,7 @@
 #include "trace_fixture.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
+#include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/process.h"
 
@@ -431,6 +432,42 @@ TEST_F(SpawnTest, WaitingWorksWhenTheLaunchersCallerIgnoresChildren)
     ::sigaction(SIGCHLD, nullptr, &after);
     ::sigaction(SIGCHLD, &before, nullptr);
     EXPECT_EQ(after.sa_handler, SIG_IGN) << "the caller's handling is put back";
+}
+
+// The started command is this process's child, not yet waited for.
+bool has_child()
+{
+    const std::string children = read_file("/proc/self/task/" + std::to_string(::gettid()) + "/children");
+    return !children.empty();
+}
+
+// The window's flash is seen while the command starts: the display's close
+// is finished once the command runs, and also when it could not start, so
+// that the window never stays.
+TEST_F(SpawnTest, AWaitedForCommandRunsBeforeTheDisplaysCloseIsFinished)
+{
+    auto& display = platform::runtime().display;
+    auto fake = std::make_unique<test_support::FakeDisplay>();
+    auto* shown = fake.get();
+    display = std::move(fake);
+    bool command_ran = false;
+    shown->on_finish_close = [&] { command_ran = command_ran || has_child(); };
+    EXPECT_EQ(run("exit 4"), 4);
+    EXPECT_TRUE(command_ran);
+
+    shown->close_finished = 0;
+    platform::runtime().settings.shell = "/nonexistent";
+    EXPECT_EQ(run("exit 1"), -1);
+    EXPECT_EQ(shown->close_finished, 1);
+}
+
+TEST_F(SpawnTest, AnOverlayFinishesTheDisplaysCloseBeforeTheProcessIsReplaced)
+{
+    auto fake = std::make_unique<test_support::FakeDisplay>();
+    fake->on_finish_close = [] { std::fputs("close finished\n", stderr); };
+    platform::runtime().display = std::move(fake);
+    EXPECT_EXIT(spawnl(P_OVERLAY, "c:\\command.com", "command.com", "/c", "echo from the child >&2", nullptr),
+                testing::ExitedWithCode(0), "^close finished\nfrom the child\n$");
 }
 
 TEST_F(SpawnTest, AnOverlayHandsTheProcessToTheChild)

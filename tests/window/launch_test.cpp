@@ -124,4 +124,26 @@ TEST_F(WindowLaunchTest, TheWindowIsTitledWithTheMenusTitle)
     EXPECT_NE(window_test::find_window("Everyday commands"), 0u) << trace();
 }
 
+// The command starts without waiting for the chosen cell's flash to be
+// seen, but the window still goes only after the flash was drawn in it: the
+// server reports the cell's rows drawn before it reports the window unmapped.
+TEST_F(WindowLaunchTest, TheChosenCellsFlashIsDrawnBeforeTheWindowGoes)
+{
+    unsigned long window = start_menu(menu_running(dir_.path(), "Touch", "touch done"), {{"MENU_CONSOLE", "terminal"}});
+    ASSERT_NE(window, 0u) << "no visible window titled menu";
+    ASSERT_TRUE(wait_until([&] { return window_test::window_pixel(window, 5, 5) == 0xAAAAAAu; }));
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "--window", std::to_string(window), "118", "147"}));
+
+    window_test::DrawingWatch watch(window);
+    ASSERT_TRUE(watch.watching()) << watch.problem();
+    ASSERT_TRUE(watch.quiet_for(300ms)) << "the window is drawn again and again";
+    ASSERT_TRUE(window_test::xdotool({"click", "1"}));
+
+    ASSERT_TRUE(wait_until([&] { return watch.unmapped(); }))
+        << "the window is not hidden while the command runs\n" << trace();
+    // At least a cell's rows: the flash (the pointer's own are 16).
+    EXPECT_GE(watch.tallest_drawing(), 60) << "the flash was not drawn before the window went";
+    EXPECT_TRUE(wait_until([&] { return fs::exists(dir_ / "done"); })) << trace();
+}
+
 }  // namespace

@@ -291,12 +291,26 @@ TEST_F(Window, ResizedWindowKeepsAWholeScaleCentred)
 TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
 {
     display->close();
+    display->finish_close();  // as when the command that follows has started
     EXPECT_EQ(window_test::find_window("menu", 0ms), 0u) << "hidden";
     EXPECT_TRUE(display->open(vga) == std::nullopt);
     EXPECT_EQ(window_test::find_window("menu"), window) << "the same window again";
     auto focus = window_test::run_command({"xdotool", "getwindowfocus"});
     EXPECT_EQ(std::strtoul(focus.out.c_str(), nullptr, 10), window);
     EXPECT_EQ(codes_of({"key", "F1"}, 2), (std::vector<int>{0, 59}));
+}
+
+// A close that nothing finishes (no command follows) is finished by the next
+// input service; a window shown again before then stays.
+TEST_F(Window, AnUnfinishedCloseHidesTheWindowAtTheNextInputServiceOrStaysOnOpen)
+{
+    display->close();
+    EXPECT_TRUE(display->open(vga) == std::nullopt);
+    display->finish_close();
+    EXPECT_EQ(window_test::find_window("menu", 0ms), window) << "shown again before it was hidden";
+    display->close();
+    display->serve(InputRequest::key_test);
+    EXPECT_EQ(window_test::find_window("menu", 0ms), 0u) << "hidden";
 }
 
 // With a text screen the window stays when graphics closes and shows it at

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -635,6 +637,62 @@ bool WindowStates::wait_for_change(std::chrono::milliseconds limit)
             std::this_thread::sleep_for(10ms);
     }
     return changed;
+}
+
+struct DrawingWatch::Connection {
+    window_test::Connection x;
+};
+
+DrawingWatch::DrawingWatch(unsigned long window) : connection_(std::make_unique<Connection>())
+{
+    Display* d = connection_->x.get();
+    int error_base = 0;
+    if (!d) {
+        problem_ = "cannot connect to the X server";
+        return;
+    }
+    if (!XDamageQueryExtension(d, &damage_event_, &error_base)) {
+        problem_ = "the X server has no DAMAGE extension";
+        return;
+    }
+    XSelectInput(d, window, StructureNotifyMask);
+    XDamageCreate(d, window, XDamageReportRawRectangles);
+    // The watch's start reports the whole window: what was drawn before.
+    XSync(d, False);
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+}
+
+DrawingWatch::~DrawingWatch() = default;
+
+bool DrawingWatch::quiet_for(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+{
+    Display* d = connection_->x.get();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (watching() && !unmapped_ && std::chrono::steady_clock::now() < deadline) {
+        pollfd x{ConnectionNumber(d), POLLIN, 0};
+        if (XPending(d) == 0 && ::poll(&x, 1, static_cast<int>(quiet.count())) == 0) {
+            tallest_ = 0;
+            return true;
+        }
+        unmapped();
+    }
+    return false;
+}
+
+bool DrawingWatch::unmapped()
+{
+    Display* d = connection_->x.get();
+    while (watching() && !unmapped_ && XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == damage_event_ + XDamageNotify)
+            tallest_ = std::max<int>(tallest_, reinterpret_cast<const XDamageNotifyEvent&>(e).area.height);
+        unmapped_ = e.type == UnmapNotify;
+    }
+    return unmapped_;
 }
 
 }  // namespace window_test

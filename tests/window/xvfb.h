@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,36 @@ public:
 private:
     ::_XDisplay* display_ = nullptr;  // Xlib's Display
     unsigned long window_ = 0;
+};
+
+// What the server reports of a window from the watch's start on, in the
+// order it did it: the areas drawn in it (the DAMAGE extension) until it
+// was unmapped.
+class DrawingWatch {
+public:
+    explicit DrawingWatch(unsigned long window);
+    ~DrawingWatch();
+    DrawingWatch(const DrawingWatch&) = delete;
+    DrawingWatch& operator=(const DrawingWatch&) = delete;
+
+    // Whether the server can report drawing (has DAMAGE); why not.
+    bool watching() const { return problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+    // Waits until nothing has been drawn for `quiet` (false when that does
+    // not come within `limit`), and forgets what was.
+    bool quiet_for(std::chrono::milliseconds quiet, std::chrono::milliseconds limit = std::chrono::seconds(5));
+    // Takes in what has been reported; true once the window was unmapped.
+    bool unmapped();
+    // The most rows of one area drawn before the unmapping.
+    int tallest_drawing() const { return tallest_; }
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+    std::string problem_;
+    int damage_event_ = 0;
+    bool unmapped_ = false;
+    int tallest_ = 0;
 };
 
 }  // namespace window_test
