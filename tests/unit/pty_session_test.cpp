@@ -411,10 +411,10 @@ TEST(PtySession, WaitsForOutputWhileMoreCanComeAndForTheEnd)
 
 TEST(PtySession, InputTheTerminalCannotTakeYetWaitsAndGoesInOrder)
 {
-    auto session = shell("stty raw -echo; echo ready; head -c 300000 | wc -c");
+    auto session = shell("stty raw -echo; echo ready; head -c 3000000 | wc -c");
     ASSERT_TRUE(session);
     read_until(*session, [](const std::string& s) { return s.find("ready") != std::string::npos; });
-    std::string bytes(300000, 'x');
+    std::string bytes(3000000, 'x');
     session->send(bytes);
     EXPECT_TRUE(session->sending()) << "more than a terminal holds at once";
     std::string out;
@@ -425,7 +425,7 @@ TEST(PtySession, InputTheTerminalCannotTakeYetWaitsAndGoesInOrder)
         if (wait.revents & POLLOUT)
             session->send({});
     }
-    EXPECT_NE(out.find("300000"), std::string::npos) << out;
+    EXPECT_NE(out.find("3000000"), std::string::npos) << out;
     EXPECT_FALSE(session->sending());
     EXPECT_EQ(status_when_ended(*session), 0);
 }
