@@ -36,8 +36,14 @@ JobEnd run_on_text_screen(const std::string& program, const std::vector<std::str
     if (r.input.end_request)
         session->hang_up();
     if (signals.passed() || r.input.end_request)
-        end_whole_job({.group = session->pid(), .session = session->pid()}, signals.passed(),
-                      [&] { (void)session->status(); });
+        // What it writes meanwhile is still read, so that none of it waits
+        // on a full terminal.
+        end_whole_job({.group = session->pid(), .session = session->pid()}, signals.passed(), [&] {
+            (void)session->status();
+            std::string output;
+            session->read_output(output);
+            r.text->show(output);
+        });
     end_if_requested();
     return {session->wait(), signals.passed()};
 }

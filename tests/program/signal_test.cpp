@@ -127,11 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
 
 // On the text screen the command's own trap sees the signal that the
 // program got; the hang-up comes only when the terminal closes, after the
-// command has ended.
+// command has ended. What the trap writes meanwhile (more than the
+// terminal holds) is read, so it gets to its end.
 TEST_F(SignalTest, OnTheTextScreenTheCommandGetsTheSignalItself)
 {
     write_file(dir / "job.sh",
-               "trap 'echo TERM >> traps; exit 3' TERM\ntrap 'echo HUP >> traps; exit 4' HUP\n"
+               "trap 'head -c 100000 /dev/zero | tr \"\\000\" x; echo TERM >> traps; exit 3' TERM\n"
+               "trap 'echo HUP >> traps; exit 4' HUP\n"
                "sleep 60 & echo $! > sleep.pid\necho $$ > sh.pid\nwait\n");
     write_menu(menu_dat({{0, "y", "Job", dir.path().string(), "sh job.sh"}}));
     RunningMenu program = start(click_entry(0) + "key esc\n", {.env = {{"MENU_CONSOLE", "window"}}});
