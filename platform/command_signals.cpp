@@ -38,7 +38,9 @@ SignalsWhileWaiting::SignalsWhileWaiting()
             now.sa_handler = SIG_IGN;
         else
             now.sa_handler = pass_to_command;
-        now.sa_flags = SA_RESTART;
+        // A passed signal interrupts the wait for the command, which then
+        // waits for the command's whole job with a bound (job_ending.h).
+        now.sa_flags = now.sa_handler == pass_to_command ? 0 : SA_RESTART;
         ::sigaction(signal, &now, nullptr);
     }
 }

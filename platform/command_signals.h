@@ -2,8 +2,9 @@
 // afterwards as before: Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are ignored, as
 // they are the command's; SIGCHLD is at its default; SIGTERM and SIGHUP are
 // passed to the command's process group, unless the program's caller
-// ignores them: they then stay ignored, as a shell leaves them. The program
-// ends by a passed signal once the command has ended.
+// ignores them: they then stay ignored, as a shell leaves them. A passed
+// signal interrupts a wait (EINTR); the program ends by it once the
+// command's whole job has ended (job_ending.h).
 #pragma once
 
 #include <signal.h>

@@ -11,6 +11,7 @@
 #include "platform/child_status.h"
 #include "platform/command_signals.h"
 #include "platform/descriptor.h"
+#include "platform/job_ending.h"
 
 extern char** environ;
 
@@ -89,7 +90,8 @@ bool stop_of_the_terminal(int signal)
 
 }  // namespace
 
-JobEnd run_in_foreground(const char* program, char* const argv[], const std::function<void()>& started)
+JobEnd run_in_foreground(const char* program, char* const argv[], bool kiosk,
+                         const std::function<void()>& started)
 {
     SignalsWhileWaiting signals;
     ControllingTerminal terminal;
@@ -106,27 +108,41 @@ JobEnd run_in_foreground(const char* program, char* const argv[], const std::fun
 
     int wait_status = 0;
     int wait_error = 0;
-    while (true) {
+    bool waited = false;
+    while (!signals.passed()) {
         if (::waitpid(child, &wait_status, WUNTRACED) < 0) {
             if (errno == EINTR)
                 continue;
             wait_error = errno;
             break;
         }
-        if (!WIFSTOPPED(wait_status))
+        if (!WIFSTOPPED(wait_status)) {
+            waited = true;
             break;
+        }
         if (!stop_of_the_terminal(WSTOPSIG(wait_status)))
             continue;
         // The program's group stops as the terminal would have stopped it,
         // had the command been in it; unless nobody could continue it (the
         // group orphaned), as then the system discards the stop.
-        if (foreground)
-            terminal.hand_to(::getpgrp());
-        ::kill(0, SIGTSTP);
-        foreground = terminal.ours();
-        if (foreground)
-            terminal.hand_to(child);
+        if (!kiosk) {
+            if (foreground)
+                terminal.hand_to(::getpgrp());
+            ::kill(0, SIGTSTP);
+            foreground = terminal.ours();
+            if (foreground)
+                terminal.hand_to(child);
+        }
         ::kill(-child, SIGCONT);
+    }
+    if (signals.passed() && wait_error == 0) {
+        // The signal has reached the whole group already.
+        end_whole_job({.group = child}, 0, [&] {
+            if (!waited && ::waitpid(child, &wait_status, WNOHANG) == child)
+                waited = true;
+        });
+        while (!waited && ::waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+        }
     }
     signals.command_ended();
     if (foreground)

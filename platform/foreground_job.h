@@ -2,8 +2,11 @@
 // foreground: in a process group of its own, which has the terminal while
 // the command runs when the program's group had it. Ctrl-C and Ctrl-\ are
 // the command's alone; a SIGTERM or SIGHUP sent to the program reaches the
-// command's whole group; when the terminal stops the command (Ctrl-Z), the
-// program's group stops with it, and both go on together.
+// command's whole group, and the program waits for that group's end
+// (job_ending.h); when the terminal stops the command (Ctrl-Z), the
+// program's group stops with it, and both go on together, except in kiosk
+// use: there nobody may get the shell that started the program, and the
+// command goes on at once, the terminal still its.
 #pragma once
 
 #include <functional>
@@ -20,7 +23,8 @@ struct JobEnd {
 
 // Starts program with argv (ending in a null pointer) and this process's
 // environment, calls started (when given) once it runs, and waits until it
-// has ended.
-JobEnd run_in_foreground(const char* program, char* const argv[], const std::function<void()>& started = {});
+// has ended. In kiosk use the terminal's stop does not stop the program.
+JobEnd run_in_foreground(const char* program, char* const argv[], bool kiosk,
+                         const std::function<void()>& started = {});
 
 }  // namespace platform

@@ -115,7 +115,7 @@ JobEnd run_waited_for(Command& c)
         return run_on_text_screen(c.program, c.arguments);
     runtime().inherited.close_others_on_exec();
     std::vector<char*> argv = exec_vector(c.arguments);
-    return run_in_foreground(c.program.c_str(), argv.data(), finish_close);
+    return run_in_foreground(c.program.c_str(), argv.data(), runtime().settings.kiosk, finish_close);
 }
 
 int spawn_and_wait(Command& c)

@@ -21,6 +21,7 @@
 #include "platform/constants.h"
 #include "platform/descriptor.h"
 #include "platform/exec_vector.h"
+#include "platform/process_table.h"
 
 extern char** environ;
 
@@ -81,30 +82,6 @@ bool open_terminal(Descriptor& terminal, std::string& name)
 
 // Where the host gives no descriptor for a process, its end is looked for this often.
 constexpr int end_check_ms = 100;
-
-// A process's state letter (R running, S asleep, D in the disk's wait, T
-// stopped, Z ended, ...) and its session, from its stat file.
-struct ProcessState {
-    char state;
-    pid_t session;
-};
-
-std::optional<ProcessState> state_of(const std::filesystem::path& stat_file)
-{
-    std::ifstream file(stat_file);
-    std::string stat;
-    std::getline(file, stat);
-    // pid (name) state ppid pgrp session ...; the name may hold anything.
-    const std::size_t name_end = stat.rfind(')');
-    if (name_end == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(name_end + 1));
-    ProcessState state{};
-    pid_t parent, group;
-    if (!(fields >> state.state >> parent >> group >> state.session))
-        return std::nullopt;
-    return state;
-}
 
 // Whether every thread of every process in the session is asleep, stopped
 // or ended, as /proc lists them now.

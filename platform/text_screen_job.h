@@ -17,7 +17,8 @@ namespace platform {
 // the text screen needs) until the
 // command has ended and all it wrote is shown. Keys typed meanwhile go to
 // it. A display's end request (the window closed) hangs the command's
-// terminal up and ends the program.
+// terminal up and ends the program once the command's session has ended
+// (job_ending.h), as a passed signal does.
 JobEnd run_on_text_screen(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace platform

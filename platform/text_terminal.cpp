@@ -10,14 +10,20 @@
 
 #include "platform/constants.h"
 #include "platform/palette.h"
+#include "platform/vterm_guard.h"
 
 namespace platform {
 
 struct TextTerminal::Emulator {
     VTerm* vt;
     VTermScreen* screen;
+    VTermGuard guard;
 
-    explicit Emulator(VTerm* v) : vt(v), screen(vterm_obtain_screen(v)) {}
+    explicit Emulator(VTerm* v)
+        : vt(v), screen(vterm_obtain_screen(v)),
+          guard([v](std::string_view piece) { vterm_input_write(v, piece.data(), piece.size()); })
+    {
+    }
     ~Emulator() { vterm_free(vt); }
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
@@ -169,7 +175,7 @@ TextTerminal::~TextTerminal() = default;
 
 void TextTerminal::write(std::string_view bytes)
 {
-    vterm_input_write(emulator_->vt, bytes.data(), bytes.size());
+    emulator_->guard.write(bytes);
 }
 
 TextCell TextTerminal::cell(int row, int column) const

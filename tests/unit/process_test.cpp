@@ -411,6 +411,32 @@ TEST_F(SpawnTest, ACommandStoppedByTheTerminalStopsTheLauncherUntilBothGoOn)
         testing::ExitedWithCode(0), "");
 }
 
+// In kiosk use nobody may get the shell that started the launcher: the
+// launcher does not stop with the command, and the command goes on at once
+// with the terminal.
+TEST_F(SpawnTest, InKioskUseACommandStoppedByTheTerminalGoesOnAndTheLauncherDoesNotStop)
+{
+    EXPECT_EXIT(
+        {
+            int terminal = start_a_session_on_a_terminal();
+            pid_t launcher = ::fork();
+            if (launcher == 0) {
+                become_a_foreground_job(terminal);
+                platform::runtime().settings.kiosk = true;
+                int status = run(("kill -TSTP $$; " + std::string(has_the_terminal) + " && exit 4").c_str());
+                ::_exit(status == 4 && ::tcgetpgrp(terminal) == ::getpgrp() ? 0 : 1);
+            }
+            int wait_status = 0;
+            ::waitpid(launcher, &wait_status, WUNTRACED);
+            if (WIFSTOPPED(wait_status)) {
+                ::kill(launcher, SIGKILL);
+                std::_Exit(2);
+            }
+            std::_Exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A session's leader has nobody to continue it: the system discards the
 // stop, and the command goes on at once.
 TEST_F(SpawnTest, ACommandStoppedByTheTerminalGoesOnWhenNobodyCouldContinueTheLauncher)

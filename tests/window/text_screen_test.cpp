@@ -217,6 +217,20 @@ TEST_F(TextScreenWindowTest, ClosingTheWindowDuringACommandEndsItAndTheProgramWi
     EXPECT_TRUE(wait_until([&] { return !runs(sleeping); }, 5s)) << "the command is left running";
 }
 
+// A job of the command that ignores the hang-up (and SIGTERM) is ended
+// with SIGKILL after a grace, before the program ends.
+TEST_F(TextScreenWindowTest, ClosingTheWindowDuringACommandLeavesNothingOfItRunning)
+{
+    const unsigned long window = choose_entry("(trap '' HUP TERM; exec sleep 100) & wait");
+    ASSERT_NE(window, 0u);
+    const pid_t sleeping = started("sleep");
+    ASSERT_NE(sleeping, 0) << "the command does not run\n" << trace();
+
+    window_test::request_close(window);
+    EXPECT_EQ(wait_for_menu(10s), 69) << trace();
+    EXPECT_FALSE(runs(sleeping)) << "the job outlives the program";
+}
+
 TEST_F(TextScreenWindowTest, ClosingTheWindowWhileThePromptWaitsEndsTheProgramWithStatus69)
 {
     const unsigned long window = choose_entry("true");

@@ -1,0 +1,75 @@
+// What stands between a program's output and libvterm 0.1.4 (Debian 12's):
+// the bytes pass on unchanged except where that libvterm would crash or
+// hang on them, and they reach it in bounded pieces. The guard follows
+// libvterm's own parser byte for byte so that it always knows what libvterm
+// will make of the next byte; each rule in vterm_guard.cpp names the fault
+// it is for, so that it can go when a libvterm without it is shipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class VTermGuard {
+public:
+    // Given one piece at a time: at most piece_limit bytes of text and
+    // sequences, or one whole control string (at most string_limit bytes
+    // and its introducer and terminator).
+    using Sink = std::function<void(std::string_view)>;
+
+    static constexpr std::size_t piece_limit = 4096;
+    static constexpr std::size_t string_limit = 4096;
+    // A repeat of the last character is shown at most a screenful of times.
+    static constexpr int repeat_limit = 80 * 25;
+
+    explicit VTermGuard(Sink to_libvterm) : sink_(std::move(to_libvterm)) {}
+
+    // A program's output, in pieces of any size split anywhere.
+    void write(std::string_view bytes);
+
+private:
+    enum class State : std::uint8_t {
+        ground,
+        escape,           // after ESC, held here with its intermediates
+        csi_leader,
+        csi_parameters,
+        csi_intermediates,
+        control_string,   // after ESC P or ESC ], held here
+        escape_in_string,
+    };
+
+    void take(unsigned char c);
+    void take_in_escape(unsigned char c);
+    void take_in_csi(unsigned char c);
+    void take_text(unsigned char c);
+    void end_control_string(std::string_view terminator);
+    void repeat_last_character();
+    void emit(unsigned char c);
+    void emit(std::string_view bytes);
+    void flush();
+
+    Sink sink_;
+    std::string pending_;  // what goes to libvterm at the next flush
+    State state_ = State::ground;
+    std::string held_;     // an escape sequence or control string not yet passed on
+    bool string_too_long_ = false;
+
+    // The sequence being passed on: its parameter's place, the first
+    // parameter's value and whether it has a leader or intermediates.
+    int parameter_index_ = 0;
+    int parameter_digits_ = 0;  // after its leading zeros
+    int first_parameter_ = 0;
+    bool csi_leader_or_intermediate_ = false;
+
+    // The last graphic character written, whole, in UTF-8, and the one being
+    // read, held until the continuation bytes it still needs have come.
+    std::string last_character_;
+    std::string partial_character_;
+    int continuation_bytes_needed_ = 0;
+};
+
+}  // namespace platform
