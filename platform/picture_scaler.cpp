@@ -16,6 +16,14 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to)
     if (!whole_) {
         across_ = axis(from.width, to.width);
         down_ = axis(from.height, to.height);
+        column_taps_ = *std::max_element(across_.count.begin(), across_.count.end());
+        for (int d = 0; d < to.width; ++d) {
+            const auto taps = std::span(across_.taps).subspan(static_cast<std::size_t>(across_.first[d]),
+                                                              static_cast<std::size_t>(across_.count[d]));
+            columns_.insert(columns_.end(), taps.begin(), taps.end());
+            columns_.insert(columns_.end(), static_cast<std::size_t>(column_taps_ - across_.count[d]),
+                            Tap{taps.back().source, 0});
+        }
     }
 }
 
@@ -81,52 +89,136 @@ void PictureScaler::convert_whole(std::span<const std::uint8_t> shown, const Pix
     }
 }
 
+namespace {
+
+// A colour's four bytes, in memory order, as 16-bit lanes of one word: a
+// weighted sum of such words mixes every byte on its own, and a sum of
+// shares that make 256 never carries into the next lane.
+std::uint64_t lanes(std::uint32_t colour)
+{
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &colour, 4);
+    const std::uint16_t wide[4] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+    std::uint64_t word;
+    std::memcpy(&word, wide, 8);
+    return word;
+}
+
+// A source row's colours mixed across by the taps of each destination
+// pixel, `Taps` of them (or `taps` when that is 0) one pixel after another.
+template <int Taps>
+void mix_row(std::span<const PictureScaler::Tap> columns, int taps, const std::uint8_t* source,
+             const std::array<std::uint64_t, 16>& colours, std::span<std::uint16_t> sums)
+{
+    const int count = Taps > 0 ? Taps : taps;
+    const PictureScaler::Tap* tap = columns.data();
+    for (std::size_t d = 0; tap != columns.data() + columns.size(); d += 4) {
+        std::uint64_t sum = 0;
+        for (int t = 0; t < count; ++t, ++tap)
+            sum += static_cast<std::uint64_t>(tap->weight) * colours[source[tap->source] & 15];
+        std::memcpy(&sums[d], &sum, 8);
+    }
+}
+
+// Eight bytes' sums at a time, with vector instructions where there are some.
+using Sums = std::uint16_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
+constexpr std::size_t sums_at_once = sizeof(Sums) / sizeof(std::uint16_t);
+
+// Eight destination bytes from source rows mixed across (byte sums in 256ths,
+// at most 255 * 256), each row weighted by its share of the destination
+// row (shares that make 256): the total in 65536ths, rounded. The total
+// would need 32 bits, so each sum is split into its high and low bytes;
+// both weighted sums then fit in 16 bits, and so does
+// high + 128 + low / 256, the total / 256 rounded down with the half added.
+template <int Rows>
+Bytes mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::size_t i)
+{
+    const std::size_t count = Rows > 0 ? Rows : rows.size();
+    Sums high{}, low{};
+    for (std::size_t r = 0; r < count; ++r) {
+        Sums across;
+        std::memcpy(&across, rows[r] + i, sizeof across);
+        high += weights[r] * (across >> 8);
+        low += weights[r] * (across & 0xFF);
+    }
+    return __builtin_convertvector((high + 128 + (low >> 8)) >> 8, Bytes);
+}
+
+// `count` destination bytes, the rows holding a whole last vector; `Rows`
+// source rows, or any number when that is 0.
+template <int Rows>
+void mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::uint8_t* out,
+              std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + sums_at_once <= count; i += sums_at_once) {
+        const Bytes bytes = mix_down<Rows>(rows, weights, i);
+        std::memcpy(out + i, &bytes, sizeof bytes);
+    }
+    if (i < count) {
+        const Bytes bytes = mix_down<Rows>(rows, weights, i);
+        std::memcpy(out + i, &bytes, count - i);
+    }
+}
+
+}  // namespace
+
 void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first,
                                    int last, std::uint8_t* out, int pitch) const
 {
-    // One source row mixed across: four channel sums (in 256ths) a destination pixel.
-    const auto mix_across = [&](int y, std::vector<std::uint32_t>& sums) {
-        sums.assign(static_cast<std::size_t>(to_.width) * 4, 0);
+    std::array<std::uint64_t, 16> colours;
+    std::transform(palette.begin(), palette.end(), colours.begin(), lanes);
+    const std::size_t row_bytes = static_cast<std::size_t>(to_.width) * 4;
+    // One source row mixed across: each destination pixel's four byte sums,
+    // in 256ths, and room for a whole last vector.
+    const auto mix_across = [&](int y, std::vector<std::uint16_t>& sums) {
+        sums.resize((row_bytes + sums_at_once - 1) / sums_at_once * sums_at_once);
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
-        for (int d = 0; d < to_.width; ++d) {
-            std::uint32_t* sum = &sums[static_cast<std::size_t>(d) * 4];
-            for (int t = across_.first[d]; t < across_.first[d] + across_.count[d]; ++t) {
-                const std::uint32_t colour = palette[source[across_.taps[t].source] & 15];
-                const auto weight = static_cast<std::uint32_t>(across_.taps[t].weight);
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += weight * ((colour >> (8 * c)) & 0xff);
-            }
-        }
+        // Most sizes take at most two source pixels to a destination pixel.
+        if (column_taps_ == 2)
+            mix_row<2>(columns_, column_taps_, source, colours, sums);
+        else
+            mix_row<0>(columns_, column_taps_, source, colours, sums);
     };
     // The source rows mixed across that the destination rows use now; they
     // move down with the destination rows, so a few are kept.
     const int kept = *std::max_element(down_.count.begin(), down_.count.end());
-    std::vector<std::pair<int, std::vector<std::uint32_t>>> rows(static_cast<std::size_t>(kept), {-1, {}});
-    const auto mixed_row = [&](int y) -> const std::vector<std::uint32_t>& {
+    std::vector<std::pair<int, std::vector<std::uint16_t>>> rows(static_cast<std::size_t>(kept), {-1, {}});
+    const auto mixed_row = [&](int y) -> const std::uint16_t* {
         auto& slot = rows[static_cast<std::size_t>(y % kept)];
         if (slot.first != y) {
             mix_across(y, slot.second);
             slot.first = y;
         }
-        return slot.second;
+        return slot.second.data();
     };
     const auto [top, bottom] = rows_reached(first, last);
-    std::vector<std::uint32_t> mixed;
+    std::vector<const std::uint16_t*> across;
+    std::vector<std::uint16_t> weights;
     for (int d = top; d <= bottom; ++d) {
-        auto* pixel = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(d) * pitch);
-        mixed.assign(static_cast<std::size_t>(to_.width) * 4, 0);
-        for (int t = down_.first[d]; t < down_.first[d] + down_.count[d]; ++t) {
-            const auto& across = mixed_row(down_.taps[t].source);
-            const auto weight = static_cast<std::uint32_t>(down_.taps[t].weight);
-            for (std::size_t i = 0; i < mixed.size(); ++i)
-                mixed[i] += weight * across[i];
+        std::uint8_t* row = out + static_cast<std::ptrdiff_t>(d) * pitch;
+        const auto taps = std::span(down_.taps).subspan(static_cast<std::size_t>(down_.first[d]),
+                                                        static_cast<std::size_t>(down_.count[d]));
+        // A row within one source row is the same as the one above it, if that is too.
+        if (d > top && taps.size() == 1 && down_.count[d - 1] == 1 &&
+            down_.taps[static_cast<std::size_t>(down_.first[d - 1])].source == taps[0].source) {
+            std::memcpy(row, row - pitch, row_bytes);
+            continue;
         }
-        for (int x = 0; x < to_.width; ++x) {
-            std::uint32_t colour = 0;
-            for (int c = 0; c < 4; ++c)
-                colour |= ((mixed[static_cast<std::size_t>(x) * 4 + c] + 32768) >> 16) << (8 * c);
-            pixel[x] = colour;
+        across.clear();
+        weights.clear();
+        for (const Tap& tap : taps) {
+            across.push_back(mixed_row(tap.source));
+            weights.push_back(static_cast<std::uint16_t>(tap.weight));
         }
+        // Most destination rows take one source row or two.
+        if (across.size() == 1)
+            mix_down<1>(across, weights, row, row_bytes);
+        else if (across.size() == 2)
+            mix_down<2>(across, weights, row, row_bytes);
+        else
+            mix_down<0>(across, weights, row, row_bytes);
     }
 }
 

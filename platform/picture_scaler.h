@@ -36,12 +36,12 @@ public:
     void convert(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first, int last,
                  std::uint8_t* out, int pitch) const;
 
-private:
     // One source pixel's share of a destination pixel, in 256ths.
     struct Tap {
         int source;
         int weight;
     };
+private:
     // The taps of each destination pixel along one axis, `count` of them from `first`.
     struct Axis {
         std::vector<Tap> taps;
@@ -58,6 +58,10 @@ private:
     gfx::Size to_{};
     bool whole_ = true;  // both sides whole multiples
     Axis across_, down_;
+    // The taps of each destination column, `column_taps_` of them, the
+    // shorter ones made up with taps of no weight.
+    std::vector<Tap> columns_;
+    int column_taps_ = 0;
 };
 
 }  // namespace platform
