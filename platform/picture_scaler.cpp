@@ -134,6 +134,12 @@ constexpr std::size_t sums_at_once = sizeof(Sums) / sizeof(std::uint16_t);
 template <int Rows>
 Bytes mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::size_t i)
 {
+    if constexpr (Rows == 1) {
+        // One source row has the whole share, 256: the sum / 256, rounded.
+        Sums across;
+        std::memcpy(&across, rows[0] + i, sizeof across);
+        return __builtin_convertvector((across + 128) >> 8, Bytes);
+    }
     const std::size_t count = Rows > 0 ? Rows : rows.size();
     Sums high{}, low{};
     for (std::size_t r = 0; r < count; ++r) {
