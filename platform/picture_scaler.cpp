@@ -16,13 +16,21 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to)
     if (!whole_) {
         across_ = axis(from.width, to.width);
         down_ = axis(from.height, to.height);
-        column_taps_ = *std::max_element(across_.count.begin(), across_.count.end());
-        for (int d = 0; d < to.width; ++d) {
-            const auto taps = std::span(across_.taps).subspan(static_cast<std::size_t>(across_.first[d]),
-                                                              static_cast<std::size_t>(across_.count[d]));
-            columns_.insert(columns_.end(), taps.begin(), taps.end());
-            columns_.insert(columns_.end(), static_cast<std::size_t>(column_taps_ - across_.count[d]),
-                            Tap{taps.back().source, 0});
+        // Where no destination pixel takes more than two source pixels,
+        // each takes a source pixel and the next (of no weight when it takes
+        // one), in one of a few mixes.
+        if (*std::max_element(across_.count.begin(), across_.count.end()) <= 2) {
+            std::array<int, 257> mix_of{};
+            mix_of.fill(-1);
+            for (int d = 0; d < to.width; ++d) {
+                const Tap& tap = across_.taps[static_cast<std::size_t>(across_.first[d])];
+                auto& mix = mix_of[static_cast<std::size_t>(tap.weight)];
+                if (mix < 0) {
+                    mix = static_cast<int>(pair_weights_.size());
+                    pair_weights_.push_back(tap.weight);
+                }
+                pairs_.push_back({tap.source, mix * 256});
+            }
         }
     }
 }
@@ -104,22 +112,6 @@ std::uint64_t lanes(std::uint32_t colour)
     return word;
 }
 
-// A source row's colours mixed across by the taps of each destination
-// pixel, `Taps` of them (or `taps` when that is 0) one pixel after another.
-template <int Taps>
-void mix_row(std::span<const PictureScaler::Tap> columns, int taps, const std::uint8_t* source,
-             const std::array<std::uint64_t, 16>& colours, std::span<std::uint16_t> sums)
-{
-    const int count = Taps > 0 ? Taps : taps;
-    const PictureScaler::Tap* tap = columns.data();
-    for (std::size_t d = 0; tap != columns.data() + columns.size(); d += 4) {
-        std::uint64_t sum = 0;
-        for (int t = 0; t < count; ++t, ++tap)
-            sum += static_cast<std::uint64_t>(tap->weight) * colours[source[tap->source] & 15];
-        std::memcpy(&sums[d], &sum, 8);
-    }
-}
-
 // Eight bytes' sums at a time, with vector instructions where there are some.
 using Sums = std::uint16_t __attribute__((vector_size(16)));
 using Bytes = std::uint8_t __attribute__((vector_size(8)));
@@ -170,22 +162,51 @@ void mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::u
 
 }  // namespace
 
+// A source row's colours mixed across by the taps of each destination
+// pixel: `sums` gets each destination pixel's four byte sums.
+void PictureScaler::mix_row(const Axis& across, const std::uint8_t* source,
+                            const std::array<std::uint64_t, 16>& colours, std::span<std::uint16_t> sums)
+{
+    for (std::size_t d = 0; d < across.first.size(); ++d) {
+        std::uint64_t sum = 0;
+        const auto first = static_cast<std::size_t>(across.first[d]);
+        for (std::size_t t = first; t < first + static_cast<std::size_t>(across.count[d]); ++t)
+            sum += static_cast<std::uint64_t>(across.taps[t].weight) * colours[source[across.taps[t].source] & 15];
+        std::memcpy(&sums[d * 4], &sum, 8);
+    }
+}
+
 void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first,
                                    int last, std::uint8_t* out, int pitch) const
 {
     std::array<std::uint64_t, 16> colours;
     std::transform(palette.begin(), palette.end(), colours.begin(), lanes);
     const std::size_t row_bytes = static_cast<std::size_t>(to_.width) * 4;
+    // Every mix of two colours that a destination pixel takes, 256 for each
+    // share of the first, by the colours' numbers (first * 16 + next).
+    std::vector<std::uint64_t> mixes(pair_weights_.size() * 256);
+    for (std::size_t mix = 0; mix < pair_weights_.size(); ++mix)
+        for (std::size_t two = 0; two < 256; ++two)
+            mixes[mix * 256 + two] = static_cast<std::uint64_t>(pair_weights_[mix]) * colours[two >> 4] +
+                                     static_cast<std::uint64_t>(256 - pair_weights_[mix]) * colours[two & 15];
+    std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
     // One source row mixed across: each destination pixel's four byte sums,
     // in 256ths, and room for a whole last vector.
     const auto mix_across = [&](int y, std::vector<std::uint16_t>& sums) {
         sums.resize((row_bytes + sums_at_once - 1) / sums_at_once * sums_at_once);
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
-        // Most sizes take at most two source pixels to a destination pixel.
-        if (column_taps_ == 2)
-            mix_row<2>(columns_, column_taps_, source, colours, sums);
-        else
-            mix_row<0>(columns_, column_taps_, source, colours, sums);
+        if (pairs_.empty())
+            return mix_row(across_, source, colours, sums);
+        for (int x = 0; x + 1 < from_.width; ++x)
+            pair[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
+        pair.back() = static_cast<std::uint8_t>((source[from_.width - 1] & 15) * 17);
+        std::uint16_t* sum = sums.data();
+        for (const Pair& column : pairs_) {
+            const std::uint64_t mixed =
+                mixes[static_cast<std::size_t>(column.mix) + pair[static_cast<std::size_t>(column.source)]];
+            std::memcpy(sum, &mixed, 8);
+            sum += 4;
+        }
     };
     // The source rows mixed across that the destination rows use now; they
     // move down with the destination rows, so a few are kept.

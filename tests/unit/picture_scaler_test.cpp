@@ -114,8 +114,9 @@ std::vector<std::uint32_t> reference(gfx::Size from, gfx::Size to, const std::ve
                 for (const Share& down : shares(from.height, to.height, y)) {
                     std::uint32_t across = 0;
                     for (const Share& tap : shares(from.width, to.width, x)) {
-                        const std::uint8_t colour = shown[static_cast<std::size_t>(down.source * from.width + tap.source)];
-                        across += static_cast<std::uint32_t>(tap.weight) * ((palette[colour & 15] >> (8 * c)) & 0xFF);
+                        const std::uint32_t colour =
+                            palette[shown[static_cast<std::size_t>(down.source * from.width + tap.source)] & 15];
+                        across += static_cast<std::uint32_t>(tap.weight) * ((colour >> (8 * c)) & 0xFF);
                     }
                     sum += static_cast<std::uint32_t>(down.weight) * across;
                 }
@@ -136,8 +137,9 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
     const struct {
         gfx::Size from, to;
     } cases[] = {
-        {{64, 48}, {102, 77}},  // a little more than 1.6, rounded
-        {{64, 48}, {144, 108}},  // 2.25
+        {{80, 60}, {128, 96}},   // 1.6, as 640 x 480 on 1366 x 768
+        {{64, 48}, {144, 108}},  // 2.25, as on 1920 x 1080
+        {{64, 48}, {102, 77}},   // a little less than 1.6
         {{40, 30}, {41, 31}},    // just over 1
         {{40, 30}, {17, 13}},    // reduced, many source pixels to one
         {{40, 30}, {80, 45}},    // whole across, not down
@@ -154,7 +156,8 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
         std::vector<std::uint32_t> out(static_cast<std::size_t>(c.to.width) * c.to.height, 0xDEADBEEF);
         const PictureScaler scaler(c.from, c.to);
         const auto expected = reference(c.from, c.to, shown, palette);
-        scaler.convert(shown, palette, 0, c.from.height - 1, reinterpret_cast<std::uint8_t*>(out.data()), c.to.width * 4);
+        scaler.convert(shown, palette, 0, c.from.height - 1, reinterpret_cast<std::uint8_t*>(out.data()),
+                       c.to.width * 4);
         EXPECT_EQ(out, expected) << c.from.width << " x " << c.from.height << " into " << c.to.width << " x "
                                  << c.to.height;
 
@@ -170,7 +173,8 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
                 return std::vector<std::uint32_t>(begin, begin + c.to.width);
             };
             EXPECT_EQ(row(band), y >= top && y <= bottom ? row(expected) : untouched)
-                << "rows " << first << " to " << last << ", destination row " << y << " of " << c.to.width << " x " << c.to.height;
+                << "rows " << first << " to " << last << ", destination row " << y << " of " << c.to.width << " x "
+                << c.to.height;
         }
     }
 }
