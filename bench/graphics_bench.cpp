@@ -2,12 +2,14 @@
 // a 640 x 480 screen with no display.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <vector>
 
 #include "colors/colors.h"
 #include "platform/graphics.h"
+#include "platform/picture_scaler.h"
 #include "platform/runtime.h"
 #include "shell/menu.h"
 
@@ -131,5 +133,26 @@ void BM_InvertCell(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InvertCell);
+
+// A whole 640 x 480 picture converted into window pixels: at scale 2, and
+// as large as fits on 1366 x 768 and 1920 x 1080 screens. Goal: the fitted
+// sizes within 1.5 times scale 2.
+void BM_ConvertFrame(benchmark::State& state)
+{
+    const gfx::Size from{640, 480}, to{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(from.width) * from.height);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i] = static_cast<std::uint8_t>((i * 7 + i / 640 * 3) % 16);
+    platform::PixelPalette palette{};
+    for (std::uint32_t i = 0; i < 16; ++i)
+        palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
+    const platform::PictureScaler scaler(from, to);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(to.width) * to.height);
+    for (auto _ : state) {
+        scaler.convert(shown, palette, 0, from.height - 1, reinterpret_cast<std::uint8_t*>(out.data()), to.width * 4);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ConvertFrame)->Args({1280, 960})->Args({1024, 768})->Args({1440, 1080});
 
 }  // namespace

@@ -16,6 +16,22 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to)
     if (!whole_) {
         across_ = axis(from.width, to.width);
         down_ = axis(from.height, to.height);
+        // Where no destination pixel takes more than two source pixels,
+        // each takes a source pixel and the next (of no weight when it takes
+        // one), in one of a few mixes.
+        if (*std::max_element(across_.count.begin(), across_.count.end()) <= 2) {
+            std::array<int, 257> mix_of{};
+            mix_of.fill(-1);
+            for (int d = 0; d < to.width; ++d) {
+                const Tap& tap = across_.taps[static_cast<std::size_t>(across_.first[d])];
+                auto& mix = mix_of[static_cast<std::size_t>(tap.weight)];
+                if (mix < 0) {
+                    mix = static_cast<int>(pair_weights_.size());
+                    pair_weights_.push_back(tap.weight);
+                }
+                pairs_.push_back({tap.source, mix * 256});
+            }
+        }
     }
 }
 
@@ -81,52 +97,155 @@ void PictureScaler::convert_whole(std::span<const std::uint8_t> shown, const Pix
     }
 }
 
+namespace {
+
+// A colour's four bytes, in memory order, as 16-bit lanes of one word: a
+// weighted sum of such words mixes every byte on its own, and a sum of
+// shares that make 256 never carries into the next lane.
+std::uint64_t lanes(std::uint32_t colour)
+{
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &colour, 4);
+    const std::uint16_t wide[4] = {bytes[0], bytes[1], bytes[2], bytes[3]};
+    std::uint64_t word;
+    std::memcpy(&word, wide, 8);
+    return word;
+}
+
+// Eight bytes' sums at a time, with vector instructions where there are some.
+using Sums = std::uint16_t __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(8)));
+constexpr std::size_t sums_at_once = sizeof(Sums) / sizeof(std::uint16_t);
+
+// Eight destination bytes from source rows mixed across (byte sums in 256ths,
+// at most 255 * 256), each row weighted by its share of the destination
+// row (shares that make 256): the total in 65536ths, rounded. The total
+// would need 32 bits, so each sum is split into its high and low bytes;
+// both weighted sums then fit in 16 bits, and so does
+// high + 128 + low / 256, the total / 256 rounded down with the half added.
+template <int Rows>
+Bytes mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::size_t i)
+{
+    if constexpr (Rows == 1) {
+        // One source row has the whole share, 256: the sum / 256, rounded.
+        Sums across;
+        std::memcpy(&across, rows[0] + i, sizeof across);
+        return __builtin_convertvector((across + 128) >> 8, Bytes);
+    }
+    const std::size_t count = Rows > 0 ? Rows : rows.size();
+    Sums high{}, low{};
+    for (std::size_t r = 0; r < count; ++r) {
+        Sums across;
+        std::memcpy(&across, rows[r] + i, sizeof across);
+        high += weights[r] * (across >> 8);
+        low += weights[r] * (across & 0xFF);
+    }
+    return __builtin_convertvector((high + 128 + (low >> 8)) >> 8, Bytes);
+}
+
+// `count` destination bytes, the rows holding a whole last vector; `Rows`
+// source rows, or any number when that is 0.
+template <int Rows>
+void mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::uint8_t* out,
+              std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + sums_at_once <= count; i += sums_at_once) {
+        const Bytes bytes = mix_down<Rows>(rows, weights, i);
+        std::memcpy(out + i, &bytes, sizeof bytes);
+    }
+    if (i < count) {
+        const Bytes bytes = mix_down<Rows>(rows, weights, i);
+        std::memcpy(out + i, &bytes, count - i);
+    }
+}
+
+}  // namespace
+
+// A source row's colours mixed across by the taps of each destination
+// pixel: `sums` gets each destination pixel's four byte sums.
+void PictureScaler::mix_row(const Axis& across, const std::uint8_t* source,
+                            const std::array<std::uint64_t, 16>& colours, std::span<std::uint16_t> sums)
+{
+    for (std::size_t d = 0; d < across.first.size(); ++d) {
+        std::uint64_t sum = 0;
+        const auto first = static_cast<std::size_t>(across.first[d]);
+        for (std::size_t t = first; t < first + static_cast<std::size_t>(across.count[d]); ++t)
+            sum += static_cast<std::uint64_t>(across.taps[t].weight) * colours[source[across.taps[t].source] & 15];
+        std::memcpy(&sums[d * 4], &sum, 8);
+    }
+}
+
 void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first,
                                    int last, std::uint8_t* out, int pitch) const
 {
-    // One source row mixed across: four channel sums (in 256ths) a destination pixel.
-    const auto mix_across = [&](int y, std::vector<std::uint32_t>& sums) {
-        sums.assign(static_cast<std::size_t>(to_.width) * 4, 0);
+    std::array<std::uint64_t, 16> colours;
+    std::transform(palette.begin(), palette.end(), colours.begin(), lanes);
+    const std::size_t row_bytes = static_cast<std::size_t>(to_.width) * 4;
+    // Every mix of two colours that a destination pixel takes, 256 for each
+    // share of the first, by the colours' numbers (first * 16 + next).
+    std::vector<std::uint64_t> mixes(pair_weights_.size() * 256);
+    for (std::size_t mix = 0; mix < pair_weights_.size(); ++mix)
+        for (std::size_t two = 0; two < 256; ++two)
+            mixes[mix * 256 + two] = static_cast<std::uint64_t>(pair_weights_[mix]) * colours[two >> 4] +
+                                     static_cast<std::uint64_t>(256 - pair_weights_[mix]) * colours[two & 15];
+    std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
+    // One source row mixed across: each destination pixel's four byte sums,
+    // in 256ths, and room for a whole last vector.
+    const auto mix_across = [&](int y, std::vector<std::uint16_t>& sums) {
+        sums.resize((row_bytes + sums_at_once - 1) / sums_at_once * sums_at_once);
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
-        for (int d = 0; d < to_.width; ++d) {
-            std::uint32_t* sum = &sums[static_cast<std::size_t>(d) * 4];
-            for (int t = across_.first[d]; t < across_.first[d] + across_.count[d]; ++t) {
-                const std::uint32_t colour = palette[source[across_.taps[t].source] & 15];
-                const auto weight = static_cast<std::uint32_t>(across_.taps[t].weight);
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += weight * ((colour >> (8 * c)) & 0xff);
-            }
+        if (pairs_.empty())
+            return mix_row(across_, source, colours, sums);
+        for (int x = 0; x + 1 < from_.width; ++x)
+            pair[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
+        pair.back() = static_cast<std::uint8_t>((source[from_.width - 1] & 15) * 17);
+        std::uint16_t* sum = sums.data();
+        for (const Pair& column : pairs_) {
+            const std::uint64_t mixed =
+                mixes[static_cast<std::size_t>(column.mix) + pair[static_cast<std::size_t>(column.source)]];
+            std::memcpy(sum, &mixed, 8);
+            sum += 4;
         }
     };
     // The source rows mixed across that the destination rows use now; they
     // move down with the destination rows, so a few are kept.
     const int kept = *std::max_element(down_.count.begin(), down_.count.end());
-    std::vector<std::pair<int, std::vector<std::uint32_t>>> rows(static_cast<std::size_t>(kept), {-1, {}});
-    const auto mixed_row = [&](int y) -> const std::vector<std::uint32_t>& {
+    std::vector<std::pair<int, std::vector<std::uint16_t>>> rows(static_cast<std::size_t>(kept), {-1, {}});
+    const auto mixed_row = [&](int y) -> const std::uint16_t* {
         auto& slot = rows[static_cast<std::size_t>(y % kept)];
         if (slot.first != y) {
             mix_across(y, slot.second);
             slot.first = y;
         }
-        return slot.second;
+        return slot.second.data();
     };
     const auto [top, bottom] = rows_reached(first, last);
-    std::vector<std::uint32_t> mixed;
+    std::vector<const std::uint16_t*> across;
+    std::vector<std::uint16_t> weights;
     for (int d = top; d <= bottom; ++d) {
-        auto* pixel = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(d) * pitch);
-        mixed.assign(static_cast<std::size_t>(to_.width) * 4, 0);
-        for (int t = down_.first[d]; t < down_.first[d] + down_.count[d]; ++t) {
-            const auto& across = mixed_row(down_.taps[t].source);
-            const auto weight = static_cast<std::uint32_t>(down_.taps[t].weight);
-            for (std::size_t i = 0; i < mixed.size(); ++i)
-                mixed[i] += weight * across[i];
+        std::uint8_t* row = out + static_cast<std::ptrdiff_t>(d) * pitch;
+        const auto taps = std::span(down_.taps).subspan(static_cast<std::size_t>(down_.first[d]),
+                                                        static_cast<std::size_t>(down_.count[d]));
+        // A row within one source row is the same as the one above it, if that is too.
+        if (d > top && taps.size() == 1 && down_.count[d - 1] == 1 &&
+            down_.taps[static_cast<std::size_t>(down_.first[d - 1])].source == taps[0].source) {
+            std::memcpy(row, row - pitch, row_bytes);
+            continue;
         }
-        for (int x = 0; x < to_.width; ++x) {
-            std::uint32_t colour = 0;
-            for (int c = 0; c < 4; ++c)
-                colour |= ((mixed[static_cast<std::size_t>(x) * 4 + c] + 32768) >> 16) << (8 * c);
-            pixel[x] = colour;
+        across.clear();
+        weights.clear();
+        for (const Tap& tap : taps) {
+            across.push_back(mixed_row(tap.source));
+            weights.push_back(static_cast<std::uint16_t>(tap.weight));
         }
+        // Most destination rows take one source row or two.
+        if (across.size() == 1)
+            mix_down<1>(across, weights, row, row_bytes);
+        else if (across.size() == 2)
+            mix_down<2>(across, weights, row, row_bytes);
+        else
+            mix_down<0>(across, weights, row, row_bytes);
     }
 }
 

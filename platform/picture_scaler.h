@@ -49,6 +49,8 @@ private:
         std::vector<int> count;
     };
     static Axis axis(int from, int to);
+    static void mix_row(const Axis& across, const std::uint8_t* source, const std::array<std::uint64_t, 16>& colours,
+                        std::span<std::uint16_t> sums);
     void convert_whole(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first, int last,
                        std::uint8_t* out, int pitch) const;
     void convert_smooth(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first, int last,
@@ -58,6 +60,15 @@ private:
     gfx::Size to_{};
     bool whole_ = true;  // both sides whole multiples
     Axis across_, down_;
+    // Where every destination column takes at most two source pixels: its
+    // first source pixel and its mix (256 times the index of the first
+    // pixel's share in `pair_weights_`).
+    struct Pair {
+        int source;
+        int mix;
+    };
+    std::vector<Pair> pairs_;
+    std::vector<int> pair_weights_;
 };
 
 }  // namespace platform

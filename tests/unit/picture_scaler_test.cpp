@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,104 @@ TEST(PictureScaler, ChangedRowsReachOnlyTheirDestinationRows)
         EXPECT_EQ(out[static_cast<std::size_t>(y) * 1024], 0xDEADBEEFu) << "row " << y;
     for (int y : {1, 2, 3})
         EXPECT_EQ(out[static_cast<std::size_t>(y) * 1024 + 500], 48 * 0x01010101u) << "row " << y;
+}
+
+// The smooth reduction worked out the plain way, one destination pixel at
+// a time: each source pixel's share along each side in 256ths (what
+// rounding lost given to the largest share), the four bytes of each colour
+// mixed on their own, the total in 65536ths rounded.
+std::vector<std::uint32_t> reference(gfx::Size from, gfx::Size to, const std::vector<std::uint8_t>& shown,
+                                     const PixelPalette& palette)
+{
+    struct Share {
+        int source, weight;
+    };
+    const auto shares = [](long long from_side, long long to_side, long long d) {
+        std::vector<Share> taps;
+        const long long begin = d * from_side, end = (d + 1) * from_side;
+        for (long long s = begin / to_side; s * to_side < end; ++s) {
+            const long long covered = std::min(end, (s + 1) * to_side) - std::max(begin, s * to_side);
+            taps.push_back({static_cast<int>(s), static_cast<int>(covered * 256 / from_side)});
+        }
+        int total = 0;
+        for (const Share& tap : taps)
+            total += tap.weight;
+        std::max_element(taps.begin(), taps.end(), [](Share a, Share b) { return a.weight < b.weight; })->weight +=
+            256 - total;
+        return taps;
+    };
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < to.height; ++y)
+        for (int x = 0; x < to.width; ++x) {
+            std::uint32_t pixel = 0;
+            for (int c = 0; c < 4; ++c) {
+                std::uint32_t sum = 0;
+                for (const Share& down : shares(from.height, to.height, y)) {
+                    std::uint32_t across = 0;
+                    for (const Share& tap : shares(from.width, to.width, x)) {
+                        const std::uint32_t colour =
+                            palette[shown[static_cast<std::size_t>(down.source * from.width + tap.source)] & 15];
+                        across += static_cast<std::uint32_t>(tap.weight) * ((colour >> (8 * c)) & 0xFF);
+                    }
+                    sum += static_cast<std::uint32_t>(down.weight) * across;
+                }
+                pixel |= ((sum + 32768) >> 16) << (8 * c);
+            }
+            out.push_back(pixel);
+        }
+    return out;
+}
+
+TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
+{
+    // Colours whose bytes differ and reach both ends, so that every byte's
+    // rounding and every carry shows.
+    PixelPalette palette{};
+    for (std::uint32_t i = 0; i < 16; ++i)
+        palette[i] = (i * 0x11u) | ((255 - i * 17) << 8) | ((i * 0x5Bu & 0xFF) << 16) | ((i % 2 ? 0xFFu : 0u) << 24);
+    const struct {
+        gfx::Size from, to;
+    } cases[] = {
+        {{80, 60}, {128, 96}},   // 1.6, as 640 x 480 on 1366 x 768
+        {{64, 48}, {144, 108}},  // 2.25, as on 1920 x 1080
+        {{64, 48}, {102, 77}},   // a little less than 1.6
+        {{40, 30}, {41, 31}},    // just over 1
+        {{40, 30}, {17, 13}},    // reduced, many source pixels to one
+        {{40, 30}, {80, 45}},    // whole across, not down
+        {{7, 5}, {1, 1}},        // everything into one pixel
+        {{3, 9}, {11, 2}},       // wider, shorter
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(c.from.width) * c.from.height);
+        std::uint32_t seed = 12345;
+        for (auto& colour : shown) {
+            seed = seed * 1103515245u + 12345u;
+            colour = static_cast<std::uint8_t>(seed >> 16);  // the high bits beyond 16 colours are ignored
+        }
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(c.to.width) * c.to.height, 0xDEADBEEF);
+        const PictureScaler scaler(c.from, c.to);
+        const auto expected = reference(c.from, c.to, shown, palette);
+        scaler.convert(shown, palette, 0, c.from.height - 1, reinterpret_cast<std::uint8_t*>(out.data()),
+                       c.to.width * 4);
+        EXPECT_EQ(out, expected) << c.from.width << " x " << c.from.height << " into " << c.to.width << " x "
+                                 << c.to.height;
+
+        // The middle source rows alone write exactly the destination rows they reach.
+        const int first = c.from.height / 3, last = c.from.height / 2;
+        const auto [top, bottom] = scaler.rows_reached(first, last);
+        std::vector<std::uint32_t> band(out.size(), 0xDEADBEEF);
+        scaler.convert(shown, palette, first, last, reinterpret_cast<std::uint8_t*>(band.data()), c.to.width * 4);
+        const std::vector<std::uint32_t> untouched(static_cast<std::size_t>(c.to.width), 0xDEADBEEF);
+        for (int y = 0; y < c.to.height; ++y) {
+            const auto row = [&](const std::vector<std::uint32_t>& picture) {
+                const auto begin = picture.begin() + static_cast<std::ptrdiff_t>(y) * c.to.width;
+                return std::vector<std::uint32_t>(begin, begin + c.to.width);
+            };
+            EXPECT_EQ(row(band), y >= top && y <= bottom ? row(expected) : untouched)
+                << "rows " << first << " to " << last << ", destination row " << y << " of " << c.to.width << " x "
+                << c.to.height;
+        }
+    }
 }
 
 TEST(PictureScaler, AnEmptySizeWritesNothing)
