@@ -1,7 +1,9 @@
 #include "platform/text_picture.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/constants.h"
@@ -12,27 +14,45 @@ namespace {
 
 namespace font = gfx::fonts::text;
 
-// Draws the row's cells left..right, each of their pixel rows in one span.
+static_assert(font::width == 8, "a glyph's row is one byte, its pixels eight bytes");
+
+// For each byte of a glyph's row, its eight pixels as stored: 0xff where ink is.
+constexpr std::array<std::uint64_t, 256> ink_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (unsigned ink = 0; ink < 256; ++ink) {
+        std::array<std::uint8_t, font::width> pixels{};
+        for (int x = 0; x < font::width; ++x)
+            pixels[static_cast<std::size_t>(x)] = (ink & (0x80u >> x)) ? 0xff : 0;
+        masks[ink] = std::bit_cast<std::uint64_t>(pixels);
+    }
+    return masks;
+}();
+
+// Eight pixels of one colour.
+constexpr std::uint64_t eight(std::uint8_t colour) { return colour * std::uint64_t{0x0101010101010101}; }
+
 void draw_cells(const TextTerminal& terminal, int row, TextDamage::Columns columns, gfx::Screen& screen)
 {
     struct Shown {
         const font::Glyph* glyph;
-        TextCell cell;
+        std::uint64_t foreground, background;
+        bool underline;
     };
     std::array<Shown, text_cells.width> cells;
     const int count = columns.right - columns.left + 1;
     for (int i = 0; i < count; ++i) {
         const TextCell cell = terminal.cell(row, columns.left + i);
-        cells[static_cast<std::size_t>(i)] = {&font::glyph(cell.character), cell};
+        cells[static_cast<std::size_t>(i)] = {&font::glyph(cell.character), eight(cell.foreground),
+                                              eight(cell.background), cell.underline};
     }
     std::array<std::uint8_t, text_cells.width * font::width> span;
     for (int y = 0; y < font::height; ++y) {
         std::uint8_t* out = span.data();
-        for (int i = 0; i < count; ++i) {
-            const auto& [glyph, cell] = cells[static_cast<std::size_t>(i)];
-            const unsigned ink = cell.underline && y == text_underline_row ? 0xFFu : (*glyph)[y];
-            for (int x = 0; x < font::width; ++x)
-                *out++ = (ink & (0x80u >> x)) ? cell.foreground : cell.background;
+        for (int i = 0; i < count; ++i, out += font::width) {
+            const Shown& cell = cells[static_cast<std::size_t>(i)];
+            const std::uint64_t ink = ink_masks[cell.underline && y == text_underline_row ? 0xFFu : (*cell.glyph)[y]];
+            const std::uint64_t pixels = (cell.foreground & ink) | (cell.background & ~ink);
+            std::memcpy(out, &pixels, sizeof pixels);
         }
         screen.write_row({columns.left * font::width, row * font::height + y},
                          std::span(span.data(), static_cast<std::size_t>(count * font::width)));
