@@ -88,6 +88,14 @@ TextCell shown_cell(const VTermScreen* screen, const VTermScreenCell& c)
     return shown;
 }
 
+// Whether the cell shows as a blank cell (TextCell{}) for certain, without
+// converting its colours.
+bool plainly_blank(const VTermScreenCell& c)
+{
+    return c.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_DEFAULT_BG(&c.bg) && !c.attrs.bold &&
+           !c.attrs.reverse && c.attrs.underline == VTERM_UNDERLINE_OFF;
+}
+
 VTermModifier vterm_modifiers(KeyModifiers m)
 {
     return static_cast<VTermModifier>((m.shift ? VTERM_MOD_SHIFT : 0) | (m.ctrl ? VTERM_MOD_CTRL : 0) |
@@ -178,6 +186,9 @@ TextTerminal::TextTerminal()
         .resize = nullptr,
         .sb_pushline = [](int columns, const VTermScreenCell* cells, void* self) {
             auto* terminal = static_cast<TextTerminal*>(self);
+            // The blank cells at the end are not kept: most lines are short.
+            while (columns > 0 && plainly_blank(cells[columns - 1]))
+                --columns;
             std::vector<TextCell> line;
             line.reserve(static_cast<std::size_t>(columns));
             for (int i = 0; i < columns; ++i)
