@@ -74,9 +74,12 @@ void update_text_screen(const TextTerminal& terminal, const TextDamage& damage, 
         if (const TextDamage::Columns columns = damage.cells[static_cast<std::size_t>(row)]; !columns.empty())
             draw_cells(terminal, row, columns, screen);
     // The cursor is drawn over its cell whenever that cell is drawn.
+    // Scrolled back past it, the cursor is not shown (and its row is below the screen).
     const TextCursor cursor = terminal.cursor();
+    if (!cursor.visible)
+        return;
     const TextDamage::Columns drawn = damage.cells[static_cast<std::size_t>(cursor.row)];
-    if (!cursor.visible || cursor.column < drawn.left || cursor.column > drawn.right)
+    if (cursor.column < drawn.left || cursor.column > drawn.right)
         return;
     const gfx::Point corner{cursor.column * font::width, cursor.row * font::height};
     screen.fill({corner.x, corner.y + text_cursor_top_row, corner.x + font::width - 1, corner.y + font::height - 1},
