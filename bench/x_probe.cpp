@@ -189,10 +189,11 @@ int release_to_launch(Display* d, const std::string& trace, int x, int y)
 // The window with this name, at or below `under`; None when there is none.
 Window window_named(Display* d, Window under, const char* name)
 {
-    char* own = nullptr;
-    if (XFetchName(d, under, &own) != 0 && own != nullptr) {
-        const bool same = std::string_view(own) == name;
-        XFree(own);
+    // The name as any encoding holds it (st's is UTF8_STRING, which XFetchName passes over).
+    XTextProperty own{};
+    if (XGetWMName(d, under, &own) != 0 && own.value != nullptr) {
+        const bool same = std::string_view(reinterpret_cast<const char*>(own.value), own.nitems) == name;
+        XFree(own.value);
         if (same)
             return under;
     }

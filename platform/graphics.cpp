@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -392,15 +393,19 @@ void putimage(int left, int top, const void* bitmap, int op)
     in += image_header;
     gfx::Screen& s = *screen();
     const Rect clipped = Rect{left, top, left + w - 1, top + h - 1}.intersected(s.bounds());
-    for (int y = clipped.top; y <= clipped.bottom; ++y)
-        for (int x = clipped.left; x <= clipped.right; ++x) {
-            const int saved = in[(y - top) * w + (x - left)];
-            const int now = s.at({x, y});
-            const int colour = op == copy_put  ? saved
-                               : op == xor_put ? now ^ saved
-                               : op == or_put  ? now | saved
-                               : op == and_put ? now & saved
-                                               : 15 - saved;
-            s.set({x, y}, colour);
-        }
+    if (clipped.empty())
+        return;
+    // Each row is made beside the screen and written in one piece.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(clipped.width()));
+    for (int y = clipped.top; y <= clipped.bottom; ++y) {
+        const std::uint8_t* saved = in + (y - top) * w + (clipped.left - left);
+        const std::uint8_t* now = s.pixels().data() + y * s.size().width + clipped.left;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<std::uint8_t>(op == copy_put  ? saved[i]
+                                               : op == xor_put ? now[i] ^ saved[i]
+                                               : op == or_put  ? now[i] | saved[i]
+                                               : op == and_put ? now[i] & saved[i]
+                                                               : 15 - saved[i]);
+        s.write_row({clipped.left, y}, row);
+    }
 }

@@ -2,6 +2,8 @@
 // drawn over them by its masks, colour 0 standing for the background colour.
 #include "platform/pointer_shape.h"
 
+#include <algorithm>
+
 #include "platform/palette.h"
 
 namespace platform {
@@ -17,28 +19,46 @@ int masked(int colour, bool screen_bit, bool cursor_bit)
     return (colour & (screen_bit ? 0xF : 0)) ^ (cursor_bit ? 0xF : 0);
 }
 
+// The pointer's top left corner on the screen.
+gfx::Point pointer_corner(const PointerOverlay& pointer)
+{
+    return {pointer.position.x - pointer.shape.hot_spot.x, pointer.position.y - pointer.shape.hot_spot.y};
+}
+
 }  // namespace
+
+std::pair<int, int> pointer_rows(const PointerOverlay& pointer, gfx::Size screen)
+{
+    if (!pointer.visible)
+        return {0, -1};
+    const int top = pointer_corner(pointer).y;
+    return {std::max(top, 0), std::min(top + pointer_side - 1, screen.height - 1)};
+}
+
+void draw_pointer_row(const PointerOverlay& pointer, int y, std::span<std::uint8_t> row)
+{
+    const gfx::Point corner = pointer_corner(pointer);
+    const int mask_row = y - corner.y;
+    if (!pointer.visible || mask_row < 0 || mask_row >= pointer_side)
+        return;
+    const PointerShape& shape = pointer.shape;
+    const int left = std::max(corner.x, 0);
+    const int right = std::min(corner.x + pointer_side - 1, static_cast<int>(row.size()) - 1);
+    for (int x = left; x <= right; ++x) {
+        const int column = x - corner.x;
+        std::uint8_t& pixel = row[static_cast<std::size_t>(x)];
+        pixel = static_cast<std::uint8_t>(masked(pixel, mask_bit(shape.screen_mask[mask_row], column),
+                                                 mask_bit(shape.cursor_mask[mask_row], column)));
+    }
+}
 
 std::vector<std::uint8_t> pixels_with_pointer(const gfx::Screen& screen, const PointerOverlay& pointer)
 {
     std::vector<std::uint8_t> shown = screen.pixels();
-    if (!pointer.visible)
-        return shown;
-    const int width = screen.size().width;
-    const PointerShape& shape = pointer.shape;
-    gfx::Point corner{pointer.position.x - shape.hot_spot.x, pointer.position.y - shape.hot_spot.y};
-    gfx::Rect drawn =
-        gfx::Rect{corner.x, corner.y, corner.x + pointer_side - 1, corner.y + pointer_side - 1}.intersected(
-            screen.bounds());
-    for (int y = drawn.top; y <= drawn.bottom; ++y) {
-        for (int x = drawn.left; x <= drawn.right; ++x) {
-            int row = y - corner.y;
-            int column = x - corner.x;
-            std::uint8_t& pixel = shown[static_cast<std::size_t>(y * width + x)];
-            pixel = static_cast<std::uint8_t>(
-                masked(pixel, mask_bit(shape.screen_mask[row], column), mask_bit(shape.cursor_mask[row], column)));
-        }
-    }
+    const std::size_t width = static_cast<std::size_t>(screen.size().width);
+    const auto [first, last] = pointer_rows(pointer, screen.size());
+    for (int y = first; y <= last; ++y)
+        draw_pointer_row(pointer, y, std::span(shown).subspan(static_cast<std::size_t>(y) * width, width));
     return shown;
 }
 

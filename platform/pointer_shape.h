@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -26,6 +28,13 @@ struct PointerOverlay {
     PointerShape shape{};
     std::uint64_t generation = 0;  // grows with every change of the above
 };
+
+// The screen rows (first, last) that the pointer covers; none (first > last) when hidden.
+std::pair<int, int> pointer_rows(const PointerOverlay& pointer, gfx::Size screen);
+
+// Draws the pointer by its masks into `row`, screen row y's colour numbers,
+// where it covers that row.
+void draw_pointer_row(const PointerOverlay& pointer, int y, std::span<std::uint8_t> row);
 
 // The screen's colour numbers row by row, with the pointer drawn in by its
 // masks when it is visible.

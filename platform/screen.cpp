@@ -1,7 +1,9 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
+#include <utility>
 
 namespace gfx {
 
@@ -16,7 +18,8 @@ constexpr std::size_t offset(Size size, Point p) { return static_cast<std::size_
 }  // namespace
 
 Screen::Screen(Size size)
-    : size_(size), pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0)
+    : size_(size), pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0),
+      damage_(size.height, true)
 {
 }
 
@@ -32,6 +35,7 @@ void Screen::set(Point p, int colour)
     if (!bounds().contains(p))
         return;
     pixels_[offset(size_, p)] = planes(colour);
+    damage_.add(p.y);
     ++generation_;
 }
 
@@ -54,6 +58,7 @@ void Screen::fill(Rect r, int colour)
         for (int y = c.top; y <= c.bottom; ++y, row += width)
             std::fill_n(row, span, value);
     }
+    damage_.add(c.top, c.bottom);
     ++generation_;
 }
 
@@ -70,15 +75,25 @@ void Screen::fill_mask(Point origin, const Mask& mask, int colour)
     std::uint8_t* const data = pixels_.data();
     const std::span<const Point> points = mask.pixels;
     const int width = size_.width;
+    // The rows drawn: a row of the bounds may hold none of the mask's pixels.
+    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(placed.height()), 0);
+    std::uint8_t* const rows = drawn.data();
     if (shown == placed) {
-        for (Point p : points)
+        for (Point p : points) {
             data[(origin.y + p.y) * width + origin.x + p.x] = value;
+            rows[p.y - mask.bounds.top] = 1;
+        }
     } else {
         // Partly off the screen: the pixels off it are left out.
         for (Point p : points)
-            if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at))
+            if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at)) {
                 data[at.y * width + at.x] = value;
+                rows[p.y - mask.bounds.top] = 1;
+            }
     }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i])
+            damage_.add(placed.top + static_cast<int>(i));
     ++generation_;
 }
 
@@ -93,7 +108,46 @@ void Screen::xor_fill(Rect r, int colour)
         for (auto p = row + c.left; p != row + c.right + 1; ++p)
             *p ^= bits;
     }
+    damage_.add(c.top, c.bottom);
     ++generation_;
+}
+
+void Screen::write_row(Point start, std::span<const std::uint8_t> colours)
+{
+    if (start.y < 0 || start.y >= size_.height || colours.empty())
+        return;
+    const int left = std::max(start.x, 0);
+    const int right = std::min(start.x + static_cast<int>(colours.size()) - 1, size_.width - 1);
+    if (left > right)
+        return;
+    std::uint8_t* to = pixels_.data() + offset(size_, {left, start.y});
+    const std::uint8_t* from = colours.data() + (left - start.x);
+    for (int n = right - left + 1; n > 0; --n)
+        *to++ = planes(*from++);
+    damage_.add(start.y);
+    ++generation_;
+}
+
+void Screen::copy_rows(int top, int bottom, int to)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, size_.height - 1);
+    // Only the rows that land on the screen are copied.
+    const int first = std::max(top, top - to);
+    const int last = std::min(bottom, size_.height - 1 - (to - top));
+    if (first > last)
+        return;
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    std::memmove(pixels_.data() + static_cast<std::size_t>(first + to - top) * width,
+                 pixels_.data() + static_cast<std::size_t>(first) * width,
+                 static_cast<std::size_t>(last - first + 1) * width);
+    damage_.add(first + to - top, last + to - top);
+    ++generation_;
+}
+
+RowDamage Screen::take_damage()
+{
+    return std::exchange(damage_, RowDamage(size_.height));
 }
 
 }  // namespace gfx

@@ -278,6 +278,7 @@ private:
     int shown_background_ = -1;
     std::string shown_title_;
     std::uint64_t shown_overlay_ = 0;
+    std::pair<int, int> shown_pointer_rows_{0, -1};  // the rows the pointer covers in the window
     bool redraw_ = true;  // draw the whole window again (shown, resized, switched)
     bool resend_ = false; // send the whole window again (exposed)
 
@@ -969,9 +970,9 @@ void SdlDisplay::send_rows(SDL_Surface* surface, const std::vector<std::uint8_t>
 // unless the whole window must be drawn again.
 void SdlDisplay::present()
 {
-    const Picture& picture = runtime().picture;
+    Picture& picture = runtime().picture;
     const bool text = on_text_screen();
-    const gfx::Screen& screen = text ? *picture.text : *picture.screen;
+    gfx::Screen& screen = text ? *picture.text : *picture.screen;
     if (!lost_ && picture.title != shown_title_) {
         shown_title_ = picture.title;
         SDL_SetWindowTitle(window_, shown_title_.empty() ? window_title : shown_title_.c_str());
@@ -982,10 +983,9 @@ void SdlDisplay::present()
     // Colour 0 is shown as the background by the palette, so a new background redraws the whole picture.
     // The text screen's colour numbers are as shown.
     const int background = text ? 0 : picture.background;
-    std::vector<std::uint8_t> shown = text ? screen.pixels() : pixels_with_pointer(screen, picture.overlay);
     const gfx::Size size = screen.size();
     if (surface != surface_ || gfx::Size{surface->w, surface->h} != surface_size_ || text != shown_text_ ||
-        size != shown_size_ || shown.size() != shown_.size() || background != shown_background_)
+        size != shown_size_ || background != shown_background_)
         redraw_ = true;
     if (redraw_) {
         if (surface != surface_)
@@ -1015,32 +1015,43 @@ void SdlDisplay::present()
             if (bar.w > 0 && bar.h > 0)
                 SDL_FillRect(surface, &bar, black);
     }
-    std::vector<SDL_Rect> sent;
-    const auto row = [&](const std::vector<std::uint8_t>& pixels, int y) {
-        return pixels.data() + static_cast<std::size_t>(y) * size.width;
-    };
-    if (!place_.empty()) {
-        for (int y = 0; y < size.height;) {
-            if (!redraw_ && std::memcmp(row(shown, y), row(shown_, y), static_cast<std::size_t>(size.width)) == 0) {
-                ++y;
-                continue;
-            }
-            int last = y;
-            while (last + 1 < size.height &&
-                   (redraw_ || std::memcmp(row(shown, last + 1), row(shown_, last + 1),
-                                           static_cast<std::size_t>(size.width)) != 0))
-                ++last;
-            send_rows(surface, shown, y, last, sent);
-            y = last + 1;
-        }
+    // The rows drawn since the last present, and those the pointer left or
+    // reached, are made again; of them, those that differ from what the
+    // window holds are converted and sent.
+    gfx::RowDamage drawn = screen.take_damage();
+    const std::pair<int, int> pointer = text ? std::pair{0, -1} : pointer_rows(picture.overlay, size);
+    if (redraw_) {
+        shown_.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+        drawn = gfx::RowDamage(size.height, true);
+    } else {
+        drawn.add(shown_pointer_rows_.first, shown_pointer_rows_.second);
+        drawn.add(pointer.first, pointer.second);
     }
+    const std::size_t width = static_cast<std::size_t>(size.width);
+    std::vector<std::uint8_t> made(width);
+    gfx::RowDamage differs(size.height);
+    for (const auto& [first, last] : drawn.runs())
+        for (int y = first; y <= last; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * width;
+            std::copy_n(screen.pixels().begin() + static_cast<std::ptrdiff_t>(at), width, made.begin());
+            if (!text)
+                draw_pointer_row(picture.overlay, y, made);
+            if (redraw_ || !std::equal(made.begin(), made.end(), shown_.begin() + static_cast<std::ptrdiff_t>(at))) {
+                std::copy(made.begin(), made.end(), shown_.begin() + static_cast<std::ptrdiff_t>(at));
+                differs.add(y);
+            }
+        }
+    std::vector<SDL_Rect> sent;
+    if (!place_.empty())
+        for (const auto& [first, last] : differs.runs())
+            send_rows(surface, shown_, first, last, sent);
     if (redraw_ || resend_)
         SDL_UpdateWindowSurface(window_);
     else if (!sent.empty())
         SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
 
     last_present_ = Clock::now();
-    shown_ = std::move(shown);
+    shown_pointer_rows_ = pointer;
     shown_text_ = text;
     shown_generation_ = screen.generation();
     shown_background_ = background;

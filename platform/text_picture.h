@@ -20,4 +20,8 @@ inline constexpr int text_cursor_top_row = 14;
 // underline cursor, without the blink). screen is text_screen in size.
 void draw_text_screen(const TextTerminal& terminal, gfx::Screen& screen);
 
+// Brings a picture that showed the terminal up to date with what changed
+// since: the rows moved are copied, the cells damaged drawn again as above.
+void update_text_screen(const TextTerminal& terminal, const TextDamage& damage, gfx::Screen& screen);
+
 }  // namespace platform

@@ -51,11 +51,13 @@ void TextScreen::show(std::string_view bytes) { made().write(bytes); }
 void TextScreen::update_picture()
 {
     // Made when first shown: a run that never leaves graphics needs none.
-    if (!picture_.text)
+    if (!picture_.text) {
         picture_.text = std::make_unique<gfx::Screen>(text_screen);
-    else if (made().generation() == drawn_)
-        return;
-    draw_text_screen(made(), *picture_.text);
+        made().take_damage();
+        draw_text_screen(made(), *picture_.text);
+    } else if (made().generation() != drawn_) {
+        update_text_screen(made(), made().take_damage(), *picture_.text);
+    }
     drawn_ = made().generation();
 }
 

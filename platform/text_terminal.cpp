@@ -88,6 +88,14 @@ TextCell shown_cell(const VTermScreen* screen, const VTermScreenCell& c)
     return shown;
 }
 
+// Whether the cell shows as a blank cell (TextCell{}) for certain, without
+// converting its colours.
+bool plainly_blank(const VTermScreenCell& c)
+{
+    return c.chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_DEFAULT_BG(&c.bg) && !c.attrs.bold &&
+           !c.attrs.reverse && c.attrs.underline == VTERM_UNDERLINE_OFF;
+}
+
 VTermModifier vterm_modifiers(KeyModifiers m)
 {
     return static_cast<VTermModifier>((m.shift ? VTERM_MOD_SHIFT : 0) | (m.ctrl ? VTERM_MOD_CTRL : 0) |
@@ -136,19 +144,40 @@ TextTerminal::TextTerminal()
         },
         this);
 
-    // Every change to what is shown counts; lines scrolled off the main
-    // screen's top are kept.
+    // Every change to what is shown counts and is kept as damage, a scroll
+    // as rows moved; lines scrolled off the main screen's top are kept.
     static const VTermScreenCallbacks callbacks = {
-        .damage = [](VTermRect, void* self) { return ++static_cast<TextTerminal*>(self)->generation_, 1; },
-        .moverect = nullptr,  // shown as damage instead
-        .movecursor = [](VTermPos, VTermPos, int, void* self) { return ++static_cast<TextTerminal*>(self)->generation_, 1; },
+        .damage = [](VTermRect r, void* self) {
+            auto* terminal = static_cast<TextTerminal*>(self);
+            terminal->damaged(r.start_row, r.end_row - 1, r.start_col, r.end_col - 1);
+            return ++terminal->generation_, 1;
+        },
+        .moverect = [](VTermRect to, VTermRect from, void* self) {
+            auto* terminal = static_cast<TextTerminal*>(self);
+            const bool whole_rows = from.start_col == 0 && from.end_col == text_cells.width && to.start_col == 0 &&
+                                    to.end_col == text_cells.width;
+            terminal->moved(from.start_row, from.end_row - 1, to.start_row, whole_rows);
+            if (!whole_rows)
+                terminal->damaged(to.start_row, to.end_row - 1, to.start_col, to.end_col - 1);
+            return ++terminal->generation_, 1;
+        },
+        .movecursor = [](VTermPos at, VTermPos was, int, void* self) {
+            auto* terminal = static_cast<TextTerminal*>(self);
+            terminal->damaged(at.row, at.row, at.col, at.col);
+            terminal->damaged(was.row, was.row, was.col, was.col);
+            return ++terminal->generation_, 1;
+        },
         .settermprop = [](VTermProp prop, VTermValue* value, void* self) {
             auto* terminal = static_cast<TextTerminal*>(self);
-            if (prop == VTERM_PROP_CURSORVISIBLE)
+            if (prop == VTERM_PROP_CURSORVISIBLE) {
                 terminal->cursor_visible_ = value->boolean != 0;
+                const TextCursor at = terminal->cursor();
+                terminal->damage_.add(at.row, at.column, at.column);
+            }
             if (prop == VTERM_PROP_ALTSCREEN) {
                 terminal->alternate_screen_ = value->boolean != 0;
                 terminal->scrolled_back_ = 0;
+                terminal->damage_ = TextDamage::everything();
             }
             ++terminal->generation_;
             return 1;
@@ -157,6 +186,9 @@ TextTerminal::TextTerminal()
         .resize = nullptr,
         .sb_pushline = [](int columns, const VTermScreenCell* cells, void* self) {
             auto* terminal = static_cast<TextTerminal*>(self);
+            // The blank cells at the end are not kept: most lines are short.
+            while (columns > 0 && plainly_blank(cells[columns - 1]))
+                --columns;
             std::vector<TextCell> line;
             line.reserve(static_cast<std::size_t>(columns));
             for (int i = 0; i < columns; ++i)
@@ -167,6 +199,9 @@ TextTerminal::TextTerminal()
         .sb_popline = nullptr,  // the screen is never made taller
     };
     vterm_screen_set_callbacks(emulator_->screen, &callbacks, this);
+    // A scroll comes as one move of the rows however many lines it takes,
+    // the damage as one rectangle, both when the damage is taken.
+    vterm_screen_set_damage_merge(emulator_->screen, VTERM_DAMAGE_SCROLL);
     vterm_screen_enable_altscreen(emulator_->screen, 1);
     vterm_screen_reset(emulator_->screen, 1);
 }
@@ -176,6 +211,75 @@ TextTerminal::~TextTerminal() = default;
 void TextTerminal::write(std::string_view bytes)
 {
     emulator_->guard.write(bytes);
+    // The damage waits in libvterm until it is taken.
+    if (!bytes.empty())
+        ++generation_;
+}
+
+TextDamage TextDamage::everything()
+{
+    TextDamage all;
+    all.cells.fill({0, text_cells.width - 1});
+    return all;
+}
+
+void TextDamage::add(int row, int left, int right)
+{
+    left = std::max(left, 0);
+    right = std::min(right, text_cells.width - 1);
+    if (row < 0 || row >= text_cells.height || left > right)
+        return;
+    Columns& c = cells[static_cast<std::size_t>(row)];
+    c = c.empty() ? Columns{left, right} : Columns{std::min(c.left, left), std::max(c.right, right)};
+}
+
+// Scrolled back, the screen's rows are shown lower down and the kept lines
+// above them move as lines are kept: all of it is drawn again.
+void TextTerminal::damaged(int top, int bottom, int left, int right)
+{
+    if (scrolled_back_ > 0) {
+        damage_ = TextDamage::everything();
+        return;
+    }
+    for (int row = top; row <= bottom; ++row)
+        damage_.add(row, left, right);
+}
+
+// Rows top..bottom moved to start at row to; unless whole rows moved, the
+// caller draws the rows reached again instead.
+void TextTerminal::moved(int top, int bottom, int to, bool whole_rows)
+{
+    // Beyond a few moves a frame, drawing everything again costs less.
+    constexpr std::size_t most_moves = 8;
+    if (!whole_rows)
+        return;
+    if (scrolled_back_ > 0 || damage_.moves.size() == most_moves) {
+        damage_ = TextDamage::everything();
+        return;
+    }
+    // The cells still to draw move with their rows; the rows left behind are drawn again.
+    const auto before = damage_.cells;
+    const int last = to + bottom - top;
+    for (int row = top; row <= bottom; ++row)
+        if (row < to || row > last)
+            damage_.cells[static_cast<std::size_t>(row)] = {0, text_cells.width - 1};
+    for (int row = top; row <= bottom; ++row)
+        damage_.cells[static_cast<std::size_t>(row - top + to)] = before[static_cast<std::size_t>(row)];
+    damage_.moves.push_back({top, bottom, to});
+}
+
+TextDamage TextTerminal::take_damage()
+{
+    vterm_screen_flush_damage(emulator_->screen);
+    // The cursor's cell is drawn with the cursor; once it moves, the cell it
+    // left (wherever its row moves to) is drawn again without.
+    const TextCursor at = cursor();
+    if (at.visible)
+        damage_.add(at.row, at.column, at.column);
+    TextDamage taken = std::exchange(damage_, TextDamage{});
+    if (at.visible)
+        damage_.add(at.row, at.column, at.column);
+    return taken;
 }
 
 TextCell TextTerminal::cell(int row, int column) const
@@ -214,6 +318,8 @@ void TextTerminal::keep(std::vector<TextCell> line)
         kept_.pop_front();
         scrolled_back_ = std::min(scrolled_back_, static_cast<int>(kept_.size()));
     }
+    if (scrolled_back_ > 0)
+        damage_ = TextDamage::everything();
     ++generation_;
 }
 
@@ -222,6 +328,7 @@ void TextTerminal::scroll_back_by(int lines)
     const int back = std::clamp(scrolled_back_ + lines, 0, static_cast<int>(kept_.size()));
     if (back != scrolled_back_) {
         scrolled_back_ = back;
+        damage_ = TextDamage::everything();
         ++generation_;
     }
 }
@@ -252,6 +359,7 @@ void TextTerminal::clear()
     alternate_screen_ = false;
     kept_.clear();
     scrolled_back_ = 0;
+    damage_ = TextDamage::everything();
     ++generation_;
 }
 

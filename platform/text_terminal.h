@@ -4,6 +4,7 @@
 // sequences of the keys pressed and its answers to programs' queries.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/constants.h"
 #include "platform/terminal_keys.h"
 
 namespace platform {
@@ -30,6 +32,30 @@ struct TextCursor {
     int column = 0;
     bool visible = true;  // false while the program hides it
     friend constexpr bool operator==(TextCursor, TextCursor) = default;
+};
+
+// What changed on the screen since the damage was last taken, to bring a
+// picture of it up to date: first the rows moved (a scroll), in order, then
+// the cells to draw again, row by row, with the cursor if it is shown.
+struct TextDamage {
+    struct Move {
+        int top = 0;     // rows top..bottom, all their columns,
+        int bottom = -1;
+        int to = 0;      // copied to start at row to
+        friend constexpr bool operator==(Move, Move) = default;
+    };
+    struct Columns {
+        int left = 0;
+        int right = -1;  // none when right < left
+        bool empty() const { return right < left; }
+        friend constexpr bool operator==(Columns, Columns) = default;
+    };
+    std::vector<Move> moves;
+    std::array<Columns, text_cells.height> cells;  // of each shown row
+
+    // Every cell, nothing moved: what a picture made anew needs.
+    static TextDamage everything();
+    void add(int row, int left, int right);
 };
 
 class TextTerminal {
@@ -75,12 +101,19 @@ public:
     // Grows whenever what the screen shows may have changed.
     std::uint64_t generation() const { return generation_; }
 
+    // What changed on the screen since the last call, as its picture then
+    // showed it (at first, everything).
+    TextDamage take_damage();
+
 private:
     struct Emulator;
     // Whether the key scrolls the screen back or forth instead of going to the program.
     bool scrolls(TerminalKey key);
     void scroll_back_by(int lines);
     void keep(std::vector<TextCell> line);
+    // libvterm's reports, in the rows and columns of the screen it keeps.
+    void damaged(int top, int bottom, int left, int right);
+    void moved(int top, int bottom, int to, bool whole_rows);
 
     std::unique_ptr<Emulator> emulator_;
     std::string output_;
@@ -89,6 +122,7 @@ private:
     std::deque<std::vector<TextCell>> kept_;  // oldest first, without trailing blank cells
     int scrolled_back_ = 0;
     std::uint64_t generation_ = 0;
+    TextDamage damage_ = TextDamage::everything();
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,89 @@ TEST(Screen, GenerationGrowsWithEveryChangeOnly)
     s.fill({5, 5, 6, 6}, 4);  // off the screen: no change
     s.fill({2, 2, 1, 1}, 4);  // empty
     EXPECT_EQ(s.generation(), g);
+}
+
+// The rows of a damage, top first, so a failure shows them all.
+std::vector<int> damaged_rows(const gfx::RowDamage& damage)
+{
+    std::vector<int> out;
+    for (int y = 0; y < damage.height(); ++y)
+        if (damage.contains(y))
+            out.push_back(y);
+    return out;
+}
+
+TEST(Screen, ANewScreenIsDamagedEverywhereAndTakenDamageStartsAgain)
+{
+    Screen s({3, 4});
+    EXPECT_EQ(damaged_rows(s.take_damage()), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(damaged_rows(s.take_damage()), std::vector<int>{});
+    s.set({0, 2}, 1);
+    EXPECT_EQ(damaged_rows(s.take_damage()), std::vector<int>{2});
+}
+
+TEST(Screen, DamageHoldsExactlyTheRowsEachDrawingWrote)
+{
+    // A mask whose middle row holds no pixel: rows 1 and 3 when placed at (1, 2).
+    const gfx::Mask gapped{{{0, -1}, {2, 1}}, {0, -1, 2, 1}};
+    const std::uint8_t four[] = {1, 2, 3, 4};
+    struct Case {
+        const char* name;
+        void (*draw)(Screen&, const gfx::Mask&, std::span<const std::uint8_t>);
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"a pixel", [](Screen& s, const gfx::Mask&, auto) { s.set({4, 3}, 1); }, {3}},
+        {"a pixel off the screen", [](Screen& s, const gfx::Mask&, auto) { s.set({4, 6}, 1); }, {}},
+        {"a fill cut at the top", [](Screen& s, const gfx::Mask&, auto) { s.fill({1, -3, 2, 1}, 1); }, {0, 1}},
+        {"a fill off the screen", [](Screen& s, const gfx::Mask&, auto) { s.fill({6, 0, 8, 5}, 1); }, {}},
+        {"an empty fill", [](Screen& s, const gfx::Mask&, auto) { s.fill({2, 3, 1, 4}, 1); }, {}},
+        {"an exclusive-or cut at the bottom", [](Screen& s, const gfx::Mask&, auto) { s.xor_fill({0, 4, 0, 9}, 1); },
+         {4, 5}},
+        {"a mask, only its rows with pixels", [](Screen& s, const gfx::Mask& m, auto) { s.fill_mask({1, 2}, m, 1); },
+         {1, 3}},
+        {"a mask cut at the top", [](Screen& s, const gfx::Mask& m, auto) { s.fill_mask({1, 0}, m, 1); }, {1}},
+        {"a row span", [](Screen& s, const gfx::Mask&, auto c) { s.write_row({3, 2}, c); }, {2}},
+        {"a row span wholly left of the screen", [](Screen& s, const gfx::Mask&, auto c) { s.write_row({-4, 2}, c); },
+         {}},
+        {"a row span below the screen", [](Screen& s, const gfx::Mask&, auto c) { s.write_row({0, 6}, c); }, {}},
+        {"rows copied down, cut at the bottom", [](Screen& s, const gfx::Mask&, auto) { s.copy_rows(1, 3, 4); },
+         {4, 5}},
+        {"rows copied up, cut at the top", [](Screen& s, const gfx::Mask&, auto) { s.copy_rows(0, 2, -1); },
+         {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s({5, 6});
+        s.take_damage();
+        c.draw(s, gapped, std::span<const std::uint8_t>(four));
+        EXPECT_EQ(damaged_rows(s.take_damage()), c.want);
+    }
+}
+
+TEST(Screen, WriteRowWritesTheLowBitsOfTheSpanThatLiesOnTheScreen)
+{
+    const std::uint8_t colours[] = {1, 0x12, 3, 0xf4};
+    Screen s({4, 2});
+    s.write_row({-1, 0}, colours);
+    s.write_row({2, 1}, colours);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{"2340", "0012"}));
+}
+
+TEST(Screen, CopyRowsCopiesWholeRowsAndLeavesTheSourceAsItWas)
+{
+    Screen s({2, 4});
+    for (int y = 0; y < 4; ++y)
+        s.fill({0, y, 1, y}, y + 1);
+    Screen up = s;
+    up.copy_rows(1, 3, 0);
+    EXPECT_EQ(rows(up), (std::vector<std::string>{"22", "33", "44", "44"}));
+    Screen down = s;
+    down.copy_rows(0, 2, 1);
+    EXPECT_EQ(rows(down), (std::vector<std::string>{"11", "11", "22", "33"}));
+    Screen off = s;
+    off.copy_rows(0, 1, 3);
+    EXPECT_EQ(rows(off), (std::vector<std::string>{"11", "22", "33", "11"}));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,108 @@ TEST(TextPicture, DrawingAgainReplacesTheWholePicture)
     terminal.clear();
     draw_text_screen(terminal, screen);
     EXPECT_EQ(screen.pixels(), picture_of(TextTerminal{}).pixels());
+}
+
+// A picture kept up to date from the terminal's damage, as the text screen keeps its own.
+struct KeptPicture {
+    TextTerminal& terminal;
+    gfx::Screen screen{text_screen};
+    explicit KeptPicture(TextTerminal& t) : terminal(t)
+    {
+        terminal.take_damage();
+        draw_text_screen(terminal, screen);
+    }
+    void update() { update_text_screen(terminal, terminal.take_damage(), screen); }
+};
+
+// The rows of the picture that differ, so a failure names them.
+std::vector<int> rows_differing(const gfx::Screen& a, const gfx::Screen& b)
+{
+    std::vector<int> rows;
+    const auto width = static_cast<std::size_t>(a.size().width);
+    for (int y = 0; y < a.size().height; ++y)
+        if (!std::equal(a.pixels().begin() + static_cast<std::ptrdiff_t>(y * width),
+                        a.pixels().begin() + static_cast<std::ptrdiff_t>((y + 1) * width),
+                        b.pixels().begin() + static_cast<std::ptrdiff_t>(y * width)))
+            rows.push_back(y);
+    return rows;
+}
+
+// Output of every kind that moves or changes what is shown: lines that
+// scroll, scrolling regions, lines inserted and deleted, reverse index,
+// left and right margins (a partial scroll), erasing, colours, the
+// alternate screen, the cursor hidden and moved; and the screen scrolled
+// back and forth by keys. After each piece, and after several, the picture
+// kept from damage equals one drawn anew.
+TEST(TextPicture, KeptFromDamageEqualsAPictureDrawnAnew)
+{
+    const std::vector<std::string> pieces = {
+        "line of text\r\n",
+        "\x1b[25;1Hbottom\r\n\n\n",
+        "\x1b[5;20r\x1b[20;1Hin region\r\n\n",
+        "\x1b[r",
+        "\x1b[3;1H\x1b[2L",
+        "\x1b[7;1H\x1b[3M",
+        "\x1b[1;1H\x1bM\x1bM",
+        "\x1b[?69h\x1b[10;40s\x1b[12;10Hmargins\x1b[S\x1b[T\x1b[s\x1b[?69l",
+        "\x1b[2J",
+        "\x1b[10;5H\x1b[K\x1b[1K\x1b[J",
+        "\x1b[1;33;44mcolour\x1b[0m",
+        "\x1b[?1049h\x1b[5;5Halternate\x1b[?1049l",
+        "\x1b[?25l\x1b[12;12H",
+        "\x1b[?25h\x1b[24;79Hwr",
+        "\x1b[4mund\x1b[24merline",
+        "\x1b[6;5H\x1b[3@\x1b[2P",
+        std::string(300, 'w'),
+    };
+    const std::vector<TerminalKey> keys = {
+        TerminalKey::named(TerminalKeyName::page_up, {.shift = true}),
+        TerminalKey::named(TerminalKeyName::page_down, {.shift = true}),
+        TerminalKey::named(TerminalKeyName::wheel_up),
+    };
+    std::mt19937 random(23);
+    TextTerminal terminal;
+    for (int line = 0; line < 40; ++line)
+        terminal.write("kept " + std::to_string(line) + "\r\n");  // lines to scroll back to
+    KeptPicture kept(terminal);
+    for (int step = 0; step < 600; ++step) {
+        const std::size_t choice = random() % (pieces.size() + keys.size() + 1);
+        if (choice < pieces.size())
+            terminal.write(pieces[choice]);
+        else if (choice < pieces.size() + keys.size())
+            terminal.press(keys[choice - pieces.size()]);
+        else
+            terminal.write(std::to_string(random()) + "\r\n");
+        if (random() % 3 == 0)
+            continue;  // damage from several pieces at once
+        kept.update();
+        ASSERT_EQ(rows_differing(kept.screen, picture_of(terminal)), std::vector<int>{}) << "step " << step;
+    }
+}
+
+TEST(TextPicture, ALineThatFitsDamagesItsRowAndTheCursorsOnly)
+{
+    TextTerminal terminal;
+    terminal.write("$ ");
+    KeptPicture kept(terminal);
+    terminal.write("echo hi\r\nhi\r\n$ ");
+    const TextDamage damage = terminal.take_damage();
+    EXPECT_TRUE(damage.moves.empty());
+    for (int row = 0; row < text_cells.height; ++row)
+        EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row > 2) << "row " << row;
+}
+
+TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBrings)
+{
+    TextTerminal terminal;
+    terminal.write("\x1b[25;1H");
+    KeptPicture kept(terminal);
+    for (int line = 0; line < 5; ++line)
+        terminal.write("scrolled\r\n");
+    const TextDamage damage = terminal.take_damage();
+    EXPECT_EQ(damage.moves, (std::vector<TextDamage::Move>{{5, 24, 0}}));
+    for (int row = 0; row < text_cells.height; ++row)
+        EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row < 19) << "row " << row;
 }
 
 TEST(TextPicture, IsWrittenAsASnapshotOfItsOwnSize)
