@@ -205,31 +205,35 @@ TEST_F(TextScreenWindowTest, CtrlCTypedIntoTheWindowEndsTheCommandAndTheMenuCome
     EXPECT_TRUE(menu_back(window)) << trace();
 }
 
-TEST_F(TextScreenWindowTest, ClosingTheWindowDuringACommandEndsItAndTheProgramWithStatus69)
+// Closing the window during a command hangs it up; a job of it that
+// ignores the hang-up (and SIGTERM) is ended with SIGKILL after a grace.
+// Either way nothing of it is left when the program ends.
+struct RunningCommandCase {
+    const char* name;
+    const char* command;
+    friend void PrintTo(const RunningCommandCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosingTheWindowDuringACommand : public TextScreenWindowTest,
+                                       public testing::WithParamInterface<RunningCommandCase> {};
+
+TEST_P(ClosingTheWindowDuringACommand, EndsTheProgramWith69AndLeavesNothingOfTheCommandRunning)
 {
-    const unsigned long window = choose_entry("sleep 100");
+    const unsigned long window = choose_entry(GetParam().command);
     ASSERT_NE(window, 0u);
     const pid_t sleeping = started("sleep");
     ASSERT_NE(sleeping, 0) << "the command does not run\n" << trace();
 
     window_test::request_close(window);
     EXPECT_EQ(wait_for_menu(10s), 69) << trace();
-    EXPECT_TRUE(wait_until([&] { return !runs(sleeping); }, 5s)) << "the command is left running";
+    EXPECT_FALSE(runs(sleeping)) << "the command outlives the program";
 }
 
-// A job of the command that ignores the hang-up (and SIGTERM) is ended
-// with SIGKILL after a grace, before the program ends.
-TEST_F(TextScreenWindowTest, ClosingTheWindowDuringACommandLeavesNothingOfItRunning)
-{
-    const unsigned long window = choose_entry("(trap '' HUP TERM; exec sleep 100) & wait");
-    ASSERT_NE(window, 0u);
-    const pid_t sleeping = started("sleep");
-    ASSERT_NE(sleeping, 0) << "the command does not run\n" << trace();
-
-    window_test::request_close(window);
-    EXPECT_EQ(wait_for_menu(10s), 69) << trace();
-    EXPECT_FALSE(runs(sleeping)) << "the job outlives the program";
-}
+INSTANTIATE_TEST_SUITE_P(Commands, ClosingTheWindowDuringACommand,
+                         testing::Values(RunningCommandCase{"Sleep", "sleep 100"},
+                                         RunningCommandCase{"JobIgnoringTheHangUp",
+                                                            "(trap '' HUP TERM; exec sleep 100) & wait"}),
+                         test_support::CaseName());
 
 TEST_F(TextScreenWindowTest, ClosingTheWindowWhileThePromptWaitsEndsTheProgramWithStatus69)
 {
