@@ -24,9 +24,7 @@ cat >"$SCRATCH/probe.sh" <<EOF
 read line
 "$PROBE" output-to-shown $TRIALS 8 96 "$SCRATCH/shown"
 EOF
-# The window is titled with the menu's title, which the probe looks for.
-{ echo "7 1 15"; echo "y n Probe,$SCRATCH,sh probe.sh,"; sed -n '3,30p' examples/menu.dat; echo "n n Exit,menu,,"; } |
-    sed 's/$/\r/' >"$SCRATCH/menu.dat"
+write_probe_menu
 
 # Processor time over IDLE_SECONDS, as a share of one core, and wake-ups a second.
 idle_share() {

@@ -31,18 +31,7 @@ $1
 echo \$(( (\$(date +%s%N) - start) / 1000 )) >"$SCRATCH/took"
 PROBE
 }
-# The last entry's path is the window's title, which the probe looks for.
-{ echo "7 1 15"; echo "y n Probe,$SCRATCH,sh probe.sh,"; sed -n '3,31p' examples/menu.dat; } |
-    sed -e '$s/,Everyday commands,/,menu,/' -e 's/$/\r/' >"$SCRATCH/menu.dat"
-
-wait_for_file() {
-    i=0
-    while [ ! -s "$1" ]; do
-        i=$((i + 1))
-        [ $i -gt 600 ] && { echo "no $1" >&2; cat "$SCRATCH/probe.err" >&2; exit 1; }
-        sleep 0.1
-    done
-}
+write_probe_menu
 
 # Milliseconds from the command's start to its last line shown on the menu's text screen.
 on_menu() {  # BINARY OUTPUT
@@ -58,7 +47,7 @@ on_menu() {  # BINARY OUTPUT
     xdotool mousemove --window "$window" 236 294
     sleep 0.3
     xdotool click 1
-    wait_for_file "$SCRATCH/took"
+    wait_for_file "$SCRATCH/took" 600 "no $SCRATCH/took" "$SCRATCH/probe.err"
     stop_menu
     awk -v us="$(cat "$SCRATCH/took")" 'BEGIN { printf "%.1f\n", us / 1000 }'
 }
@@ -69,7 +58,7 @@ on_st() {  # OUTPUT
     rm -f "$SCRATCH/took"
     stterm -g 80x25 -t menu -e sh "$SCRATCH/probe.sh" >/dev/null 2>&1 &
     st_pid=$!
-    wait_for_file "$SCRATCH/took"
+    wait_for_file "$SCRATCH/took" 600 "no $SCRATCH/took" "$SCRATCH/probe.err"
     kill "$st_pid" 2>/dev/null || true
     wait "$st_pid" 2>/dev/null || true
     awk -v us="$(cat "$SCRATCH/took")" 'BEGIN { printf "%.1f\n", us / 1000 }'

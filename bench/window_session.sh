@@ -30,6 +30,25 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Waits up to TENTHS tenths of a second for FILE to hold something; else
+# says WHAT, shows LOG and ends the script.
+wait_for_file() {  # FILE TENTHS WHAT LOG
+    i=0
+    while [ ! -s "$1" ]; do
+        i=$((i + 1))
+        [ $i -gt "$2" ] && { echo "$3" >&2; cat "$4" >&2; exit 1; }
+        sleep 0.1
+    done
+}
+
+# $SCRATCH/menu.dat: the example menu with entry 0 waiting for
+# "sh probe.sh" in $SCRATCH, titled "menu": the window carries the menu's
+# title, by which x_probe finds it.
+write_probe_menu() {
+    { echo "7 1 15"; echo "y n Probe,$SCRATCH,sh probe.sh,"; sed -n '3,30p' examples/menu.dat; echo "n n Exit,menu,,"; } |
+        sed 's/$/\r/' >"$SCRATCH/menu.dat"
+}
+
 start_xvfb() {
     if [ -n "${BENCH_DISPLAY:-}" ]; then
         export DISPLAY="$BENCH_DISPLAY"
@@ -38,12 +57,7 @@ start_xvfb() {
     command -v Xvfb >/dev/null || { echo "Xvfb is not installed (Debian package xvfb)" >&2; exit 1; }
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    i=0
-    while [ ! -s "$SCRATCH/display" ]; do
-        i=$((i + 1))
-        [ $i -gt 100 ] && { echo "Xvfb did not start" >&2; cat "$SCRATCH/xvfb.log" >&2; exit 1; }
-        sleep 0.1
-    done
+    wait_for_file "$SCRATCH/display" 100 "Xvfb did not start" "$SCRATCH/xvfb.log"
     export DISPLAY=":$(cat "$SCRATCH/display")"
 }
 

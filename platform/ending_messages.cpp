@@ -42,6 +42,19 @@ std::FILE* recording(std::FILE* given, cookie_write_function_t* write, int buffe
     return ours;
 }
 
+// The record, less a line cut at its front and the blank lines before it.
+std::string ending_message()
+{
+    // What is left of a line cut at the front is not shown.
+    std::string message = kept;
+    if (kept.size() >= most_kept) {
+        const auto first_line = message.find('\n');
+        message.erase(0, first_line == std::string::npos ? 0 : first_line + 1);
+    }
+    const auto begin = message.find_first_not_of(" \n");
+    return begin == std::string::npos ? std::string() : message.substr(begin);
+}
+
 }  // namespace
 
 void keep_ending_messages(void (*show)(const std::string& message))
@@ -65,17 +78,5 @@ void keep_ending_messages(void (*show)(const std::string& message))
 }
 
 void forget_messages_so_far() { kept.clear(); }
-
-std::string ending_message()
-{
-    // What is left of a line cut at the front is not shown.
-    std::string message = kept;
-    if (kept.size() >= most_kept) {
-        const auto first_line = message.find('\n');
-        message.erase(0, first_line == std::string::npos ? 0 : first_line + 1);
-    }
-    const auto begin = message.find_first_not_of(" \n");
-    return begin == std::string::npos ? std::string() : message.substr(begin);
-}
 
 }  // namespace platform

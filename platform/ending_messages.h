@@ -19,8 +19,4 @@ void keep_ending_messages(void (*show)(const std::string& message));
 // menu is shown again after it.
 void forget_messages_so_far();
 
-// The record: the last lines written since the last forget, at most a few
-// thousand bytes, each line's end kept.
-std::string ending_message();
-
 }  // namespace platform

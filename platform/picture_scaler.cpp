@@ -184,11 +184,17 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
     const std::size_t row_bytes = static_cast<std::size_t>(to_.width) * 4;
     // Every mix of two colours that a destination pixel takes, 256 for each
     // share of the first, by the colours' numbers (first * 16 + next).
-    std::vector<std::uint64_t> mixes(pair_weights_.size() * 256);
-    for (std::size_t mix = 0; mix < pair_weights_.size(); ++mix)
-        for (std::size_t two = 0; two < 256; ++two)
-            mixes[mix * 256 + two] = static_cast<std::uint64_t>(pair_weights_[mix]) * colours[two >> 4] +
-                                     static_cast<std::uint64_t>(256 - pair_weights_[mix]) * colours[two & 15];
+    // Made again only for another palette: a present converts a few runs of
+    // rows each time.
+    if (mixes_.size() != pair_weights_.size() * 256 || palette != mixes_palette_) {
+        mixes_.resize(pair_weights_.size() * 256);
+        for (std::size_t mix = 0; mix < pair_weights_.size(); ++mix)
+            for (std::size_t two = 0; two < 256; ++two)
+                mixes_[mix * 256 + two] = static_cast<std::uint64_t>(pair_weights_[mix]) * colours[two >> 4] +
+                                          static_cast<std::uint64_t>(256 - pair_weights_[mix]) * colours[two & 15];
+        mixes_palette_ = palette;
+    }
+    const std::vector<std::uint64_t>& mixes = mixes_;
     std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
     // One source row mixed across: each destination pixel's four byte sums,
     // in 256ths, and room for a whole last vector.

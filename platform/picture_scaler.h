@@ -69,6 +69,10 @@ private:
     };
     std::vector<Pair> pairs_;
     std::vector<int> pair_weights_;
+    // Every two-colour mix for each of those shares in the last palette
+    // converted with (a cache: the palette seldom changes).
+    mutable std::vector<std::uint64_t> mixes_;
+    mutable PixelPalette mixes_palette_{};
 };
 
 }  // namespace platform

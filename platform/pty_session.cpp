@@ -12,8 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -87,20 +85,18 @@ constexpr int end_check_ms = 100;
 // or ended, as /proc lists them now.
 bool session_asleep(pid_t session)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    for (fs::directory_iterator process("/proc", error), end; process != end; process.increment(error)) {
-        if (process->path().filename().string().find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        for (fs::directory_iterator thread(process->path() / "task", error); thread != end; thread.increment(error)) {
+    bool asleep = true;
+    for_each_process([&](const std::filesystem::path& process) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator thread(process / "task", error), end; asleep && thread != end;
+             thread.increment(error)) {
             const std::optional<ProcessState> state = state_of(thread->path() / "stat");
             if (!state || state->session != session)
                 break;
-            if (std::string_view("STtZX").find(state->state) == std::string_view::npos)
-                return false;
+            asleep = std::string_view("STtZX").find(state->state) != std::string_view::npos;
         }
-    }
-    return true;
+    });
+    return asleep;
 }
 
 }  // namespace

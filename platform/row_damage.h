@@ -19,17 +19,13 @@ public:
 
     int height() const { return static_cast<int>(rows_.size()); }
     bool contains(int y) const { return y >= 0 && y < height() && rows_[static_cast<std::size_t>(y)] != 0; }
-    bool empty() const;
 
     // Rows top..bottom, those of them that lie in the picture.
     void add(int top, int bottom);
     void add(int y) { add(y, y); }
-    void add(const RowDamage& other);
 
     // The runs of drawn rows (first, last), top first.
     std::vector<std::pair<int, int>> runs() const;
-
-    friend bool operator==(const RowDamage&, const RowDamage&) = default;
 
 private:
     std::vector<std::uint8_t> rows_;  // 1 for a drawn row

@@ -75,25 +75,18 @@ void Screen::fill_mask(Point origin, const Mask& mask, int colour)
     std::uint8_t* const data = pixels_.data();
     const std::span<const Point> points = mask.pixels;
     const int width = size_.width;
-    // The rows drawn: a row of the bounds may hold none of the mask's pixels.
-    std::vector<std::uint8_t> drawn(static_cast<std::size_t>(placed.height()), 0);
-    std::uint8_t* const rows = drawn.data();
     if (shown == placed) {
-        for (Point p : points) {
+        for (Point p : points)
             data[(origin.y + p.y) * width + origin.x + p.x] = value;
-            rows[p.y - mask.bounds.top] = 1;
-        }
     } else {
         // Partly off the screen: the pixels off it are left out.
         for (Point p : points)
-            if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at)) {
+            if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at))
                 data[at.y * width + at.x] = value;
-                rows[p.y - mask.bounds.top] = 1;
-            }
     }
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-        if (drawn[i])
-            damage_.add(placed.top + static_cast<int>(i));
+    // A row of the bounds without a pixel of the mask costs the display
+    // only a comparison.
+    damage_.add(shown.top, shown.bottom);
     ++generation_;
 }
 

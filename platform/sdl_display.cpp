@@ -221,6 +221,7 @@ private:
     bool finger(const SDL_TouchFingerEvent& e);
     bool wait_events(Clock::time_point until, bool until_input);
     void serve_text(const PtySession* command);
+    Clock::duration until_due(Clock::time_point now, Clock::duration wait) const;
     Clock::duration until_next_look(Clock::time_point now) const;
     bool on_text_screen() const;
     void wait_for_key();
@@ -406,7 +407,8 @@ std::optional<std::string> SdlDisplay::create_window(gfx::Size size)
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     // The X events themselves too, for the window's destruction, which SDL does not tell.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (on_x11_)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (runtime().settings.kiosk)
         controllers_.start();
     return std::nullopt;
@@ -616,12 +618,8 @@ void SdlDisplay::pace(Clock::time_point now)
 // without an event to fill in takes none.
 void SdlDisplay::wait_for_host(Clock::time_point until)
 {
-    auto now = Clock::now();
-    auto wait = until - now;
-    if (changed())
-        wait = std::min(wait, until_present_due(now));
-    if (fullscreen_wanted_ != fullscreen_)
-        wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
+    const auto now = Clock::now();
+    const Clock::duration wait = until_due(now, until - now);
     if (wait > Clock::duration::zero())
         events_waiting_ = SDL_WaitEventTimeout(nullptr, whole_ms(wait)) != 0;
 }
@@ -676,16 +674,23 @@ void SdlDisplay::serve_text(const PtySession* command)
     }
 }
 
+// `wait`, or less when a picture or a switch (or, in kiosk use, a look at
+// whether the window is still full screen) comes due before it.
+Clock::duration SdlDisplay::until_due(Clock::time_point now, Clock::duration wait) const
+{
+    if (changed())
+        wait = std::min(wait, until_present_due(now));
+    if (fullscreen_wanted_ != fullscreen_ || (look_at_screen_ && (open_ || on_text_screen())))
+        wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
+    return wait;
+}
+
 // How long a wait for the host's events may last: until a picture or a
 // switch is due, and no longer than a slice, or than the host's events may
 // go unseen when there is no descriptor to wait on for them.
 Clock::duration SdlDisplay::until_next_look(Clock::time_point now) const
 {
-    Clock::duration wait = key_wait_slice;
-    if (changed())
-        wait = std::min(wait, until_present_due(now));
-    if (fullscreen_wanted_ != fullscreen_)
-        wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
+    Clock::duration wait = until_due(now, key_wait_slice);
     if (x_connection_ < 0 && window_)
         wait = std::min<Clock::duration>(wait, unwatched_events);
     return wait;
@@ -707,11 +712,7 @@ bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
         auto now = Clock::now();
         if (now >= until)
             return false;
-        auto wait = until - now;
-        if (changed())
-            wait = std::min(wait, until_present_due(now));
-        if (fullscreen_wanted_ != fullscreen_)
-            wait = std::min(wait, std::max<Clock::duration>(switched_ + switch_settle - now, 1ms));
+        const Clock::duration wait = until_due(now, until - now);
         SDL_Event e;
         int got = SDL_WaitEventTimeout(&e, whole_ms(wait));
         last_pump_ = Clock::now();
@@ -887,7 +888,7 @@ void SdlDisplay::place_pointer(gfx::Point at, bool follow_host)
         return;
     int w = 0, h = 0, left = 0, top = 0, x = 0, y = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") {
+    if (!on_x11_) {
         if (follow_host && SDL_GetMouseFocus() == window_) {
             SDL_GetMouseState(&x, &y);
             runtime().input.pointer.move_to(screen_point_at(static_cast<float>(x), static_cast<float>(y)));

@@ -307,9 +307,6 @@ TextCursor TextTerminal::cursor() const
 
 void TextTerminal::keep(std::vector<TextCell> line)
 {
-    while (!line.empty() && line.back() == TextCell{})
-        line.pop_back();
-    line.shrink_to_fit();
     kept_.push_back(std::move(line));
     // Scrolled back, the lines shown stay where they are as more come.
     if (scrolled_back_ > 0)

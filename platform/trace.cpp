@@ -29,7 +29,7 @@ void Trace::close()
     fd_ = -1;
 }
 
-void Trace::write(std::string_view line) const
+void Trace::write(std::string_view line)
 {
     if (fd_ < 0)
         return;
@@ -54,12 +54,11 @@ void Trace::write(std::string_view line) const
 }
 
 // The program goes on without its trace, and says so once.
-void Trace::stop_after_failure(int error) const
+void Trace::stop_after_failure(int error)
 {
     std::fprintf(stderr, "menu: MENU_TRACE=%s cannot be written: %s; the run goes on without the trace\n",
                  quoted(path_).c_str(), std::strerror(error));
-    ::close(fd_);
-    fd_ = -1;
+    close();
 }
 
 void trace(std::string_view line) { runtime().trace.write(line); }

@@ -24,12 +24,12 @@ public:
     // One write(2) per line, so that a line is never split by another
     // writer's. A line that cannot be written (a full disk) ends the trace,
     // with a word on standard error.
-    void write(std::string_view line) const;
+    void write(std::string_view line);
 
 private:
-    void stop_after_failure(int error) const;
+    void stop_after_failure(int error);
 
-    mutable int fd_ = -1;
+    int fd_ = -1;
     std::string path_;
 };
 

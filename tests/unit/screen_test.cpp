@@ -189,7 +189,7 @@ TEST(Screen, ANewScreenIsDamagedEverywhereAndTakenDamageStartsAgain)
 
 TEST(Screen, DamageHoldsExactlyTheRowsEachDrawingWrote)
 {
-    // A mask whose middle row holds no pixel: rows 1 and 3 when placed at (1, 2).
+    // A mask whose middle row holds no pixel: rows 1 to 3 when placed at (1, 2).
     const gfx::Mask gapped{{{0, -1}, {2, 1}}, {0, -1, 2, 1}};
     const std::uint8_t four[] = {1, 2, 3, 4};
     struct Case {
@@ -205,9 +205,9 @@ TEST(Screen, DamageHoldsExactlyTheRowsEachDrawingWrote)
         {"an empty fill", [](Screen& s, const gfx::Mask&, auto) { s.fill({2, 3, 1, 4}, 1); }, {}},
         {"an exclusive-or cut at the bottom", [](Screen& s, const gfx::Mask&, auto) { s.xor_fill({0, 4, 0, 9}, 1); },
          {4, 5}},
-        {"a mask, only its rows with pixels", [](Screen& s, const gfx::Mask& m, auto) { s.fill_mask({1, 2}, m, 1); },
-         {1, 3}},
-        {"a mask cut at the top", [](Screen& s, const gfx::Mask& m, auto) { s.fill_mask({1, 0}, m, 1); }, {1}},
+        {"a mask, the rows of its bounds", [](Screen& s, const gfx::Mask& m, auto) { s.fill_mask({1, 2}, m, 1); },
+         {1, 2, 3}},
+        {"a mask cut at the top", [](Screen& s, const gfx::Mask& m, auto) { s.fill_mask({1, 0}, m, 1); }, {0, 1}},
         {"a row span", [](Screen& s, const gfx::Mask&, auto c) { s.write_row({3, 2}, c); }, {2}},
         {"a row span wholly left of the screen", [](Screen& s, const gfx::Mask&, auto c) { s.write_row({-4, 2}, c); },
          {}},

@@ -332,10 +332,10 @@ TEST_F(TextScreenWindowTest, InKioskUseKeysGoToTheTerminalAndTheCloseButtonIsIgn
 
 // The numbers 1 to 60 and the prompt: the screen shows 38 .. 60, and 1 .. 37
 // are kept above it.
-std::vector<std::string> numbers_shown_from(int first, int rows_of_numbers = 25)
+std::vector<std::string> numbers_shown_from(int first)
 {
     std::vector<std::string> rows;
-    for (int n = first; n <= 60 && static_cast<int>(rows.size()) < rows_of_numbers; ++n)
+    for (int n = first; n <= 60 && rows.size() < 25; ++n)
         rows.push_back(std::to_string(n));
     if (rows.size() < 25)
         rows.push_back(" Enter to continue:");
