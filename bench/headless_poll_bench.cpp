@@ -15,7 +15,7 @@ void BM_HeadlessPollPass(benchmark::State& state)
     auto& rt = platform::runtime();
     rt.reset();
     auto steps = platform::script::parse("polls 1000000000000\n").steps;
-    rt.display = std::make_unique<platform::HeadlessDisplay>(std::move(steps), ".");
+    rt.display = std::make_unique<platform::HeadlessDisplay>(std::move(steps), ".", rt.input, rt.picture);
     rt.picture.screen = std::make_unique<gfx::Screen>(gfx::Size{640, 480});
     REGS r{};
     r.AX = 0;  // driver reset

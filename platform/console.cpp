@@ -39,8 +39,6 @@ void delay(unsigned milliseconds)
 {
     platform::trace("delay " + std::to_string(milliseconds));
     auto& rt = runtime();
-    if (rt.text)
-        rt.text->update_picture();  // shown during the wait when graphics is closed
     if (rt.display)
         rt.display->sleep(clamped(milliseconds));
 }

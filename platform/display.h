@@ -7,6 +7,11 @@
 // it in runtime().input.end_request.
 #pragma once
 
+#include <poll.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,7 +19,23 @@
 
 namespace platform {
 
-class PtySession;
+// What a wait on the text screen waits for besides the user's input.
+struct WaitSet {
+    // News of a command that runs there, as poll takes it: its output, room
+    // for its input, its end.
+    std::array<pollfd, 2> descriptors{};
+    nfds_t count = 0;
+    // The wait ends then at the latest; none: no limit.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // While a command runs: whether it is asleep now (waiting for input, a
+    // time or a child) and not ended, so that keys typed reach it when it
+    // reads them. The headless display, whose time is virtual, gives the
+    // script's keys by it. Unset while the launcher reads a line, when
+    // nothing runs.
+    std::function<bool()> command_asleep;
+
+    bool command_runs() const { return static_cast<bool>(command_asleep); }
+};
 
 // What an input service is about to do, so that a backend can pace polls
 // and the headless script can keep its timing rules.
@@ -95,14 +116,14 @@ public:
     virtual void place_pointer(gfx::Point at, bool follow_host) = 0;
 
     // In place of serve while graphics is closed and the text screen is
-    // shown (picture.text). Both take in the host's events (or the script's
-    // steps), keys going to input.terminal_keys, and show picture.text when
-    // it changed. Then, unless input came or an end was requested, they
-    // wait: serve_line, while the launcher reads a line typed there, until
-    // input comes or an end is requested; serve_command, while a command
-    // runs there, also until the command has news (command.waits()).
-    virtual void serve_line() = 0;
-    virtual void serve_command(const PtySession& command) = 0;
+    // shown (picture.text, drawn from its terminal when a frame of it is
+    // due). Takes in the host's events (or the script's steps), keys going
+    // to input.terminal_keys, and shows the text screen when it changed.
+    // Then, unless input came or an end was requested, it waits until input
+    // comes, an end is requested, or the wait set has news or its deadline.
+    virtual void serve_text(const WaitSet& waits) = 0;
+    // While the launcher reads a line typed there: a wait for input alone.
+    void serve_line() { serve_text({}); }
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 std::unique_ptr<Display> make_display(const Settings& settings)
 {
     if (settings.display == DisplayKind::headless)
-        return make_headless_display(settings);
+        return make_headless_display(settings, runtime().input, runtime().picture);
     return make_sdl_display(settings, runtime().input, runtime().picture);
 }
 

@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "platform/ending.h"
-#include "platform/pty_session.h"
-#include "platform/runtime.h"
+#include "platform/pointer_shape.h"
 #include "platform/snapshot.h"
 #include "platform/terminal_keys.h"
 #include "platform/trace.h"
@@ -40,17 +39,20 @@ bool is_mouse_step(const script::Step& step)
            std::holds_alternative<script::Release>(step);
 }
 
-// A command that has ended reads no more keys: they wait for the next reader.
-bool has_ended(const PtySession& command)
+// How long poll may wait for a deadline: -1 for none.
+int ms_until(const std::optional<std::chrono::steady_clock::time_point>& deadline)
 {
-    pollfd end{.fd = command.end_descriptor(), .events = POLLIN, .revents = 0};
-    return end.fd >= 0 && ::poll(&end, 1, 0) == 1;
+    if (!deadline)
+        return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay(std::vector<script::Step> steps, std::filesystem::path script_dir)
-    : steps_(std::move(steps)), script_dir_(std::move(script_dir))
+HeadlessDisplay::HeadlessDisplay(std::vector<script::Step> steps, std::filesystem::path script_dir, Input& input,
+                                 Picture& picture)
+    : steps_(std::move(steps)), script_dir_(std::move(script_dir)), input_(input), picture_(picture)
 {
 }
 
@@ -75,7 +77,7 @@ void HeadlessDisplay::serve(InputRequest request)
 
     take_steps({.input = request});
 
-    if (next_ == steps_.size() && !mouse_unseen_ && runtime().input.keys.empty()) {
+    if (next_ == steps_.size() && !mouse_unseen_ && input_.keys.empty()) {
         exhausted("input script exhausted");
         return;
     }
@@ -85,28 +87,25 @@ void HeadlessDisplay::serve(InputRequest request)
         mouse_unseen_ = false;
 }
 
-void HeadlessDisplay::serve_line()
+void HeadlessDisplay::serve_text(const WaitSet& waits)
 {
     const std::size_t taken = next_;
-    take_steps({.text = true});
+    take_steps({.text = true, .command = waits.command_runs() ? &waits : nullptr});
     if (next_ != taken)
         return;
-    exhausted(next_ == steps_.size() ? "input script exhausted"
-                                     : "input script exhausted: a mouse step waits while the text screen waits "
-                                       "for a line");
-}
-
-void HeadlessDisplay::serve_command(const PtySession& command)
-{
-    const std::size_t taken = next_;
-    take_steps({.text = true, .command = &command});
-    if (next_ != taken)
+    if (!waits.command_runs()) {
+        exhausted(next_ == steps_.size() ? "input script exhausted"
+                                         : "input script exhausted: a mouse step waits while the text screen "
+                                           "waits for a line");
         return;
+    }
     // Virtual time: only the command can bring something now, or a key step
-    // waits for it to fall asleep.
-    PtySession::Waits waits = command.waits();
+    // waits for it to fall asleep. A wait set with nothing to wait on looks
+    // again after a while, as for a key step.
+    WaitSet news = waits;
     const bool keys_next = next_ < steps_.size() && std::holds_alternative<script::Keys>(steps_[next_]);
-    ::poll(waits.descriptors.data(), waits.count, keys_next ? asleep_check_ms : waits.timeout_ms);
+    const bool nothing = news.count == 0 && !news.deadline;
+    ::poll(news.descriptors.data(), news.count, keys_next || nothing ? asleep_check_ms : ms_until(news.deadline));
 }
 
 void HeadlessDisplay::take_steps(Request request)
@@ -128,7 +127,7 @@ void HeadlessDisplay::take_steps(Request request)
 
 HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request request)
 {
-    Input& in = runtime().input;
+    Input& in = input_;
     // Whether the program only waits, for a key or on the text screen.
     const bool waits = request.text || request.input == InputRequest::key_read;
     // Nobody reads the mouse on the text screen: a mouse step waits for the menu.
@@ -153,9 +152,10 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
     }
     if (auto* keys = std::get_if<script::Keys>(&step)) {
         // Asleep for a while, so that a command on its way out (asleep for a
-        // moment as it ends) does not take the keys with it.
+        // moment as it ends) does not take the keys with it. A command that
+        // has ended reads no more keys: they wait for the next reader.
         if (request.command) {
-            if (has_ended(*request.command) || !request.command->asleep()) {
+            if (!request.command->command_asleep()) {
                 asleep_since_.reset();
                 return Outcome::wait;
             }
@@ -186,7 +186,7 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
         return Outcome::next;
     }
     const auto& snap = std::get<script::Snapshot>(step);
-    const bool ready = request.text ? !request.command : in.keys.empty() && runtime().picture.screen;
+    const bool ready = request.text ? !request.command : in.keys.empty() && picture_.screen;
     if (!ready)
         return Outcome::wait;
     write_snapshot_step(snap);
@@ -195,15 +195,18 @@ HeadlessDisplay::Outcome HeadlessDisplay::take(const script::Step& step, Request
 
 void HeadlessDisplay::write_snapshot_step(const script::Snapshot& snap)
 {
-    const Picture& picture = runtime().picture;
-    // The graphics screen as shown, or while graphics is closed the text screen.
-    const gfx::Screen& screen = picture.screen ? *picture.screen : *picture.text;
-    auto shown = picture.screen ? shown_pixels(screen, picture.background, picture.overlay, snap.with_pointer)
-                                : screen.pixels();
+    Picture& picture = picture_;
+    // The graphics screen as shown, or while graphics is closed the text
+    // screen, drawn as its terminal is now.
+    const gfx::Screen* screen = picture.screen ? picture.screen.get() : picture.text_now();
+    if (screen == nullptr)
+        return;
+    auto shown = picture.screen ? shown_pixels(*screen, picture.background, picture.overlay, snap.with_pointer)
+                                : screen->pixels();
     std::filesystem::path file(snap.file);
     if (file.is_relative())
         file = script_dir_ / file;
-    if (auto error = write_snapshot(file, screen.size(), shown)) {
+    if (auto error = write_snapshot(file, screen->size(), shown)) {
         report("cannot write snapshot " + file.string() + ": " + *error);
         return;
     }
@@ -214,7 +217,7 @@ void HeadlessDisplay::write_snapshot_step(const script::Snapshot& snap)
 // snapshot, and the program keeps asking for input without taking the keys.
 void HeadlessDisplay::check_stall()
 {
-    const KeyQueue& keys = runtime().input.keys;
+    const KeyQueue& keys = input_.keys;
     bool stuck = next_ == steps_.size() || std::holds_alternative<script::Snapshot>(steps_[next_]);
     if (!stuck || keys.codes.size() != queued_) {
         stalled_ = 0;
@@ -228,14 +231,14 @@ void HeadlessDisplay::check_stall()
 
 void HeadlessDisplay::exhausted(const char* why)
 {
-    runtime().input.end_request = EndRequest{ExitStatus::script_exhausted, why};
+    input_.end_request = EndRequest{ExitStatus::script_exhausted, why};
 }
 
-std::unique_ptr<Display> make_headless_display(const Settings& settings)
+std::unique_ptr<Display> make_headless_display(const Settings& settings, Input& input, Picture& picture)
 {
     namespace fs = std::filesystem;
     if (settings.script.empty())
-        return std::make_unique<HeadlessDisplay>(std::vector<script::Step>{}, fs::current_path());
+        return std::make_unique<HeadlessDisplay>(std::vector<script::Step>{}, fs::current_path(), input, picture);
 
     auto text = read_file(settings.script);
     if (!text)
@@ -248,7 +251,7 @@ std::unique_ptr<Display> make_headless_display(const Settings& settings)
         end_program(ExitStatus::bad_setting);
     // Absolute, so that snapshots still land there after the program changes directory.
     auto dir = fs::absolute(fs::path(settings.script)).parent_path();
-    return std::make_unique<HeadlessDisplay>(std::move(parsed.steps), dir);
+    return std::make_unique<HeadlessDisplay>(std::move(parsed.steps), dir, input, picture);
 }
 
 }  // namespace platform

@@ -18,7 +18,7 @@
 //   input service carries out. So does a long run of requests in which the
 //   program leaves queued keys unread while the script can go no further.
 //
-// While the text screen is shown (serve_line, serve_command):
+// While the text screen is shown (serve_text):
 // - A key step's keys go to its terminal (input.terminal_keys). While a
 //   command runs, a key step waits until the command has been asleep
 //   (waiting for input, a time or a child) for a moment, so that keys reach
@@ -40,15 +40,19 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/settings.h"
 #include "platform/input_script.h"
+#include "platform/input_state.h"
+#include "platform/picture.h"
+#include "platform/settings.h"
 
 namespace platform {
 
 class HeadlessDisplay final : public Display {
 public:
-    // A snapshot's relative file name is taken from script_dir.
-    HeadlessDisplay(std::vector<script::Step> steps, std::filesystem::path script_dir);
+    // A snapshot's relative file name is taken from script_dir. The
+    // steps go into `input`; snapshots show `picture`.
+    HeadlessDisplay(std::vector<script::Step> steps, std::filesystem::path script_dir, Input& input,
+                    Picture& picture);
 
     std::optional<std::string> open(gfx::Size size) override;
     void close() override;
@@ -57,8 +61,7 @@ public:
     void sleep(int ms) override;
     void tone(int hz) override;
     void place_pointer(gfx::Point, bool) override {}  // the script's steps are where the pointer is
-    void serve_line() override;
-    void serve_command(const PtySession& command) override;
+    void serve_text(const WaitSet& waits) override;
 
     // The number of steps taken so far.
     std::size_t steps_taken() const { return next_; }
@@ -76,7 +79,7 @@ private:
     struct Request {
         InputRequest input = InputRequest::key_read;
         bool text = false;
-        const PtySession* command = nullptr;
+        const WaitSet* command = nullptr;  // while a command runs
     };
     enum class Outcome { wait, next, next_and_stop };
     void take_steps(Request request);
@@ -87,6 +90,8 @@ private:
 
     std::vector<script::Step> steps_;
     std::filesystem::path script_dir_;
+    Input& input_;
+    Picture& picture_;
     std::size_t next_ = 0;                 // the step to take next
     bool mouse_unseen_ = false;            // the last mouse step waits for a reading
     // Since when the running command has been asleep, while a key step waits for it.
@@ -101,6 +106,6 @@ private:
 // The headless display of these settings: the script read and checked
 // whole; a script that cannot be read, or a malformed step, is reported on
 // standard error with its line number and ends the program with status 2.
-std::unique_ptr<Display> make_headless_display(const Settings& settings);
+std::unique_ptr<Display> make_headless_display(const Settings& settings, Input& input, Picture& picture);
 
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/poll_pacer.h"
-#include "platform/pty_session.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_presenter.h"
 #include "platform/sdl_window.h"
@@ -50,7 +49,7 @@ int whole_ms(Clock::duration d)
 // The window, its presenter and its events together, paced: polls are kept
 // to MENU_POLL_RATE a second, and every wait is one for the host's events
 // (and on the text screen the command's) that shows the picture when due.
-class SdlDisplay final : public Display {
+class SdlDisplay final : public Display, x11::ConnectionLoss {
 public:
     SdlDisplay(const Settings& settings, Input& input, Picture& picture)
         : settings_(settings),
@@ -73,15 +72,13 @@ public:
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
     void place_pointer(gfx::Point at, bool follow_host) override;
-    void serve_line() override { serve_text(nullptr); }
-    void serve_command(const PtySession& command) override { serve_text(&command); }
+    void serve_text(const WaitSet& waits) override;
 
 private:
     bool take_events();
     bool handle(const SDL_Event& e);
     void switch_screen_if_asked();
     bool wait_events(Clock::time_point until, bool until_input);
-    void serve_text(const PtySession* command);
     Clock::duration until_due(Clock::time_point now, Clock::duration wait) const;
     Clock::duration until_next_look(Clock::time_point now) const;
     bool on_text_screen() const { return shows_text_screen(window_, open_, picture_); }
@@ -95,8 +92,7 @@ private:
     void present();
     void graphics_open(bool open);
 
-    static void connection_lost(const std::string& display, bool server_runs);
-    static SdlDisplay* current_;  // the display whose connection is watched
+    void connection_lost(const std::string& display, bool server_runs) override;
 
     const Settings settings_;
     Input& input_;
@@ -107,6 +103,7 @@ private:
     EventTranslator events_;
 
     bool open_ = false;
+    bool connection_ended_ = false;  // told once: Xlib may tell again as the program goes on
     bool drop_early_input_ = false;  // kiosk use: graphics opened, and the menu's first poll is still to come
     std::optional<Clock::time_point> hide_at_;  // a close left the window to be hidden then
     Clock::time_point last_pump_{};
@@ -119,12 +116,8 @@ private:
     int requests_ = 0;             // ... since the last look
 };
 
-SdlDisplay* SdlDisplay::current_ = nullptr;
-
 SdlDisplay::~SdlDisplay()
 {
-    if (current_ == this)
-        current_ = nullptr;
     // A lost connection is not spoken to again: the process is ending.
     if (window_.made() && !window_.lost())
         finish_close();
@@ -136,15 +129,15 @@ SdlDisplay::~SdlDisplay()
 // a failure that a restart mends.
 void SdlDisplay::connection_lost(const std::string& display, bool server_runs)
 {
-    if (current_ == nullptr)
+    if (connection_ended_)
         return;
-    current_->graphics_open(false);
+    connection_ended_ = true;
+    graphics_open(false);
     if (server_runs)
-        end_with_window(current_->window_, current_->input_, ExitStatus::ended_from_outside,
+        end_with_window(window_, input_, ExitStatus::ended_from_outside,
                         "the connection to the display \"" + display + "\" was closed");
     else
-        end_with_window(current_->window_, current_->input_, ExitStatus::ended,
-                        "lost the display \"" + display + "\": its X server ended");
+        end_with_window(window_, input_, ExitStatus::ended, "lost the display \"" + display + "\": its X server ended");
 }
 
 void SdlDisplay::graphics_open(bool open)
@@ -158,8 +151,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     if (window_.lost())
         return window_.show_again(size);  // the message for a lost connection
     if (!window_.made()) {
-        current_ = this;
-        if (auto error = window_.create(size, connection_lost))
+        if (auto error = window_.create(size, *this))
             return error;
         events_.start();
     } else if (auto error = window_.show_again(size)) {
@@ -288,15 +280,12 @@ void SdlDisplay::wait_for_key()
 }
 
 // While the text screen is shown: until input comes, an end is requested,
-// or (with a command) the command has news, the host's events are taken in
-// and the picture shown when due. The wait is one poll on the command's
-// descriptors and the X connection together.
-void SdlDisplay::serve_text(const PtySession* command)
+// or the wait set has news, the host's events are taken in and the picture
+// shown when due. The wait is one poll on the wait set's descriptors and
+// the X connection together.
+void SdlDisplay::serve_text(const WaitSet& news)
 {
-    // The command's descriptors stay as they are while nothing is sent to it.
-    const PtySession::Waits news = command ? command->waits() : PtySession::Waits{};
-    const auto command_due = news.timeout_ms >= 0 ? Clock::now() + std::chrono::milliseconds(news.timeout_ms)
-                                                  : Clock::time_point::max();
+    const auto command_due = news.deadline.value_or(Clock::time_point::max());
     for (;;) {
         // Shown first: a present may read events into Xlib's queue, which the
         // poll would not see.
@@ -417,7 +406,7 @@ bool SdlDisplay::changed() const
     if (window_.lost())
         return false;
     if (on_text_screen())
-        return presenter_.changed(picture_, true);
+        return !picture_.text || picture_.text_pending() || presenter_.changed(picture_, true);
     if (!open_ || !picture_.screen)
         return false;
     return presenter_.changed(picture_, false);
@@ -435,10 +424,14 @@ void SdlDisplay::present_if_due()
         present();
 }
 
+// The text screen is drawn from its terminal only now, when a frame of it is due.
 void SdlDisplay::present()
 {
     window_.show_title(picture_.title);
-    presenter_.present(picture_, on_text_screen());
+    const bool text = on_text_screen();
+    if (text && !picture_.text_now())
+        return;
+    presenter_.present(picture_, text);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace platform {
 // Whether the window shows the text screen: graphics is closed, and there is one.
 inline bool shows_text_screen(const SdlWindow& window, bool graphics_open, const Picture& picture)
 {
-    return !graphics_open && window.made() && picture.text;
+    return !graphics_open && window.made() && picture.has_text();
 }
 
 // The window can no longer be shown: the program ends at the next input service.

@@ -111,14 +111,15 @@ SdlWindow::SdlWindow(const Settings& settings)
 SdlWindow::~SdlWindow()
 {
     // A lost connection is not spoken to again: the process is ending.
+    if (window_ && lost_ && on_x11_)
+        x11::forget_connection_loss(window_);
     if (!window_ || lost_)
         return;
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::optional<std::string> SdlWindow::create(gfx::Size screen,
-                                             void (*on_lost)(const std::string& display, bool server_runs))
+std::optional<std::string> SdlWindow::create(gfx::Size screen, x11::ConnectionLoss& told)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -152,7 +153,7 @@ std::optional<std::string> SdlWindow::create(gfx::Size screen,
         return cannot_open(error);
     }
     if (on_x11_) {
-        x11::on_connection_lost(window_, on_lost);
+        x11::on_connection_lost(window_, told);
         x_connection_ = x11::connection_descriptor(window_);
     }
     SDL_DisplayMode mode{};

@@ -12,6 +12,7 @@
 #include "platform/geometry.h"
 #include "platform/settings.h"
 #include "platform/window_layout.h"
+#include "platform/x11_session.h"
 
 namespace platform {
 
@@ -26,8 +27,8 @@ public:
 
     // Starts SDL's video and makes the window for a screen of this size,
     // shown; the message when it cannot be. On X11 the end of the
-    // connection calls `on_lost` from then on (x11_session.h).
-    std::optional<std::string> create(gfx::Size screen, void (*on_lost)(const std::string& display, bool server_runs));
+    // connection is told to `told` from then on.
+    std::optional<std::string> create(gfx::Size screen, x11::ConnectionLoss& told);
     // Shows the window again for a screen of this size.
     std::optional<std::string> show_again(gfx::Size screen);
     void hide();

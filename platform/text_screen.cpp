@@ -26,6 +26,7 @@ TextScreen::TextScreen(Picture& picture)
     for (Stream* s : {&in_, &out_, &err_})
         if (s->ours)
             s->standard = s->ours;
+    picture_.text_drawing = this;
 }
 
 TextScreen::~TextScreen()
@@ -37,6 +38,7 @@ TextScreen::~TextScreen()
             std::fclose(s->ours);  // what is still buffered goes to the terminal and the given stream
     }
     picture_.text.reset();
+    picture_.text_drawing = nullptr;
 }
 
 TextTerminal& TextScreen::made() const
@@ -48,7 +50,9 @@ TextTerminal& TextScreen::made() const
 
 void TextScreen::show(std::string_view bytes) { made().write(bytes); }
 
-void TextScreen::update_picture()
+bool TextScreen::pending() const { return !picture_.text || made().generation() != drawn_; }
+
+void TextScreen::draw()
 {
     // Made when first shown: a run that never leaves graphics needs none.
     if (!picture_.text) {
@@ -117,7 +121,6 @@ std::size_t TextScreen::read_typed(char* to, std::size_t size)
         // No key will ever come: the same end as a script without more input.
         if (!r.display)
             end_program(ExitStatus::script_exhausted, "input script exhausted");
-        update_picture();
         r.display->serve_line();
         end_if_requested();
     }

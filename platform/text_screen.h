@@ -20,12 +20,14 @@
 
 namespace platform {
 
-class TextScreen {
+class TextScreen final : TextDrawing {
 public:
     // An empty terminal, with stdin, stdout and stderr on it until it goes.
     // The terminal is made when first used and its picture (picture.text)
-    // when first brought up to date: a run that never leaves graphics and
-    // writes nothing spends no memory on them. One at a time.
+    // when a display first asks for it: a run that never leaves graphics and
+    // writes nothing spends no memory on them. The picture is drawn from
+    // what the terminal says changed, when a display shows it (drawn at each
+    // write, much output would take long). One at a time.
     explicit TextScreen(Picture& picture);
     ~TextScreen();
     TextScreen(const TextScreen&) = delete;
@@ -35,11 +37,6 @@ public:
 
     // What a program writes to the terminal.
     void show(std::string_view bytes);
-    // Makes the picture, or draws it again if the terminal changed: before
-    // every call to the display while graphics is closed, so that it shows
-    // the terminal as it is (drawn at each write, much output would take
-    // long).
-    void update_picture();
     // Empty again, as at each closegraph.
     void clear();
     // Presses the keys typed (and takes them); what the terminal sends back
@@ -47,6 +44,8 @@ public:
     std::string take_typed(std::vector<TerminalKey>& keys);
 
 private:
+    bool pending() const override;
+    void draw() override;
     // The streams' ends (fopencookie's): output written, standard input read.
     static ssize_t write_output(void* self, const char* bytes, std::size_t size);
     static ssize_t write_error(void* self, const char* bytes, std::size_t size);

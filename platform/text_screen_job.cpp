@@ -1,11 +1,36 @@
 #include "platform/text_screen_job.h"
 
+#include <poll.h>
+
+#include <algorithm>
+
 #include "platform/command_signals.h"
 #include "platform/job_ending.h"
-#include "platform/pty_session.h"
 #include "platform/runtime.h"
 
 namespace platform {
+namespace {
+
+// A command that has ended reads no more keys.
+bool has_ended(const PtySession& command)
+{
+    pollfd end{.fd = command.end_descriptor(), .events = POLLIN, .revents = 0};
+    return end.fd >= 0 && ::poll(&end, 1, 0) == 1;
+}
+
+}  // namespace
+
+WaitSet wait_set_of(const PtySession& command)
+{
+    const PtySession::Waits news = command.waits();
+    WaitSet waits;
+    std::copy_n(news.descriptors.begin(), news.count, waits.descriptors.begin());
+    waits.count = news.count;
+    if (news.timeout_ms >= 0)
+        waits.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(news.timeout_ms);
+    waits.command_asleep = [&command] { return !has_ended(command) && command.asleep(); };
+    return waits;
+}
 JobEnd run_on_text_screen(const std::string& program, const std::vector<std::string>& arguments)
 {
     Runtime& r = runtime();
@@ -25,8 +50,7 @@ JobEnd run_on_text_screen(const std::string& program, const std::vector<std::str
         if (ended || signals.passed() || r.input.end_request)
             break;
         session->send(r.text->take_typed(r.input.terminal_keys));
-        r.text->update_picture();
-        r.display->serve_command(*session);
+        r.display->serve_text(wait_set_of(*session));
     }
     // The program ends while the command runs, by a signal that goes on to
     // the command's group, or by the end request, which hangs its terminal

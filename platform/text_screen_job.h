@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/foreground_job.h"
+#include "platform/pty_session.h"
 
 namespace platform {
+
+// What the display waits for while the command runs: its news, and whether
+// it is asleep.
+WaitSet wait_set_of(const PtySession& command);
 
 // Starts program with the arguments (element 0 its name) and the
 // descriptors the program was given, and serves the runtime's display (which

@@ -51,9 +51,6 @@ Window window_property(Display* d, Window owner, Atom property)
 // Errors of a request that may name a window that is gone.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
-void (*lost_handler)(const std::string&, bool) = nullptr;
-bool lost_once = false;
-
 int quiet_io_error(Display*) { return 0; }
 
 // Xlib's own handler would end the program with status 1 at the first
@@ -86,13 +83,12 @@ bool server_answers(const std::string& name)
     return answered.wait_for(1s) == std::future_status::ready && answered.get();
 }
 
-void connection_ended(Display* d, void*)
+void connection_ended(Display* d, void* told)
 {
-    if (lost_once || lost_handler == nullptr)
+    if (told == nullptr)
         return;
-    lost_once = true;
     const std::string name = DisplayString(d);
-    lost_handler(name, server_answers(name));
+    static_cast<ConnectionLoss*>(told)->connection_lost(name, server_answers(name));
 }
 
 }  // namespace
@@ -155,17 +151,21 @@ int connection_descriptor(SDL_Window* window)
     return d == nullptr ? -1 : ConnectionNumber(d);
 }
 
-void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display, bool server_runs))
+void on_connection_lost(SDL_Window* window, ConnectionLoss& told)
 {
     Display* d = x_window_of(window).display;
     if (d == nullptr)
         return;
-    lost_handler = lost;
-    lost_once = false;
     // The handler Xlib calls first only reports; the exit handler would end
     // the program, and instead hands the loss to the display.
     XSetIOErrorHandler(quiet_io_error);
-    XSetIOErrorExitHandler(d, connection_ended, nullptr);
+    XSetIOErrorExitHandler(d, connection_ended, &told);
+}
+
+void forget_connection_loss(SDL_Window* window)
+{
+    if (Display* d = x_window_of(window).display)
+        XSetIOErrorExitHandler(d, connection_ended, nullptr);
 }
 
 bool window_destroyed(const SDL_SysWMmsg& message, SDL_Window* window)

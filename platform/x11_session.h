@@ -33,12 +33,23 @@ int connection_descriptor(SDL_Window* window);
 // handler it found back when it closes the connection.
 void report_protocol_errors();
 
-// From now on, the end of the window's X connection calls `lost` with the
-// display's name, once, instead of ending the program; `server_runs` tells
-// a connection closed by another program (xkill) from a server that ended
-// (killed, or its session ended). Afterwards the connection answers nothing
-// and blocks nothing. Nothing off X11.
-void on_connection_lost(SDL_Window* window, void (*lost)(const std::string& display, bool server_runs));
+// What the end of an X connection is told to.
+class ConnectionLoss {
+public:
+    // `server_runs` tells a connection closed by another program (xkill)
+    // from a server that ended (killed, or its session ended).
+    virtual void connection_lost(const std::string& display, bool server_runs) = 0;
+
+protected:
+    ~ConnectionLoss() = default;
+};
+
+// From now on, the end of the window's X connection tells `told` (through
+// Xlib's user data) with the display's name instead of ending the program.
+// Afterwards the connection answers nothing and blocks nothing. Nothing off X11.
+void on_connection_lost(SDL_Window* window, ConnectionLoss& told);
+// Nothing is told any more, as `told` goes.
+void forget_connection_loss(SDL_Window* window);
 
 // Kiosk use: the window is shown and full screen again after a window
 // manager (asked by another program, or its own keys) made it leave full

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/pty_session.h"
 #include "platform/runtime.h"
 
 namespace test_support {
@@ -21,10 +20,11 @@ public:
     // How it answers.
     std::optional<std::string> open_error;                 // what open gives
     std::function<void(platform::InputRequest)> on_serve;  // e.g. input arriving from the host
-    // While the text screen is shown. Unset, serve_command waits for the
-    // command's news for up to 100 ms.
+    // While the text screen is shown: as a line is read, and as a command
+    // runs. Unset, a wait while a command runs waits for its news for up to
+    // 100 ms.
     std::function<void()> on_serve_line;
-    std::function<void(const platform::PtySession&)> on_serve_command;
+    std::function<void(const platform::WaitSet&)> on_serve_command;
     std::function<void(int)> on_sleep;
     std::function<void()> on_close;
     std::function<void()> on_finish_close;
@@ -71,21 +71,23 @@ public:
             on_sleep(ms);
     }
     void tone(int hz) override { tones.push_back(hz); }
-    void serve_line() override
+    // Each wait shows a frame: the text screen's picture is drawn then.
+    void serve_text(const platform::WaitSet& waits) override
     {
-        ++lines_served;
-        if (on_serve_line)
-            on_serve_line();
-    }
-    void serve_command(const platform::PtySession& command) override
-    {
-        ++commands_served;
-        if (on_serve_command) {
-            on_serve_command(command);
+        platform::runtime().picture.text_now();
+        if (!waits.command_runs()) {
+            ++lines_served;
+            if (on_serve_line)
+                on_serve_line();
             return;
         }
-        platform::PtySession::Waits waits = command.waits();
-        ::poll(waits.descriptors.data(), waits.count, 100);
+        ++commands_served;
+        if (on_serve_command) {
+            on_serve_command(waits);
+            return;
+        }
+        platform::WaitSet news = waits;
+        ::poll(news.descriptors.data(), news.count, 100);
     }
 };
 

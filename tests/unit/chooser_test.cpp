@@ -207,7 +207,8 @@ protected:
     {
         auto parsed = platform::script::parse(std::string(steps) + "\nclick 440 20\nclick 440 20\n");
         ASSERT_TRUE(parsed.errors.empty()) << parsed.errors.front().message;
-        runtime().display = std::make_unique<platform::HeadlessDisplay>(std::move(parsed.steps), dir_.path());
+        runtime().display = std::make_unique<platform::HeadlessDisplay>(std::move(parsed.steps), dir_.path(),
+                                                                           runtime().input, runtime().picture);
         COLORS();
         runtime().display.reset();
     }

@@ -15,6 +15,7 @@
 #include "platform/headless_display.h"
 #include "platform/pty_session.h"
 #include "platform/runtime.h"
+#include "platform/text_screen_job.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 
@@ -44,7 +45,7 @@ protected:
     {
         auto parsed = script::parse(text);
         EXPECT_TRUE(parsed.errors.empty()) << text;
-        return HeadlessDisplay(std::move(parsed.steps), dir.path());
+        return HeadlessDisplay(std::move(parsed.steps), dir.path(), runtime().input, runtime().picture);
     }
     // The display of this script as the runtime's, for the input services.
     HeadlessDisplay& installed(std::string_view text) const
@@ -345,7 +346,7 @@ protected:
         int requests = 0;
         for (std::string output; !running.status() && requests < 1000; ++requests) {
             running.read_output(output);
-            d.serve_command(running);
+            d.serve_text(wait_set_of(running));
         }
         return requests;
     }
@@ -438,13 +439,38 @@ TEST_F(HeadlessText, AKeyStepWaitsForTheCommandToFallAsleep)
     auto d = display_of("type a\n");
     auto running = command("i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done; read line");
     ASSERT_TRUE(running);
-    d.serve_command(*running);
+    d.serve_text(wait_set_of(*running));
     EXPECT_TRUE(typed().empty()) << "at work";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (typed().empty() && std::chrono::steady_clock::now() < deadline)
-        d.serve_command(*running);
+        d.serve_text(wait_set_of(*running));
     EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a')}));
     EXPECT_TRUE(running->asleep()) << "it reads now";
+}
+
+// The wait set alone says what "asleep" is: a key step waits while the
+// command is at work and goes once it has been asleep for a moment; a snap
+// waits while anything runs.
+TEST_F(HeadlessText, AKeyStepWaitsUntilTheWaitSetsCommandHasBeenAsleepAMoment)
+{
+    auto d = display_of("type a\nsnap t.txt\n");
+    bool asleep = false;
+    WaitSet waits;
+    waits.command_asleep = [&] { return asleep; };
+    d.serve_text(waits);
+    d.serve_text(waits);
+    EXPECT_TRUE(typed().empty()) << "at work";
+    asleep = true;
+    const auto since = std::chrono::steady_clock::now();
+    for (int request = 0; typed().empty() && request < 1000; ++request)
+        d.serve_text(waits);
+    EXPECT_EQ(typed(), (std::vector<TerminalKey>{TerminalKey::of('a')}));
+    EXPECT_GE(std::chrono::steady_clock::now() - since,
+              std::chrono::milliseconds(HeadlessDisplay::asleep_check_ms));
+    d.serve_text(waits);
+    EXPECT_FALSE(exists("t.txt")) << "the command still runs";
+    d.serve_line();
+    EXPECT_TRUE(exists("t.txt"));
 }
 
 TEST_F(HeadlessText, ACommandRunningWithTheScriptDoneIsWaitedFor)
@@ -515,7 +541,7 @@ TEST_F(HeadlessDeathTest, MalformedScriptEndsWithStatus2NamingTheLine)
     Settings s;
     s.display = DisplayKind::headless;
     s.script = dir / "bad.script";
-    EXPECT_EXIT(make_headless_display(s), testing::ExitedWithCode(2),
+    EXPECT_EXIT(make_headless_display(s, runtime().input, runtime().picture), testing::ExitedWithCode(2),
                 "line 3: unknown key \"nokey\"\n.*line 4: ");
 }
 
@@ -524,7 +550,7 @@ TEST_F(HeadlessDeathTest, MissingScriptEndsWithStatus2)
     Settings s;
     s.display = DisplayKind::headless;
     s.script = dir / "missing.script";
-    EXPECT_EXIT(make_headless_display(s), testing::ExitedWithCode(2), "missing.script");
+    EXPECT_EXIT(make_headless_display(s, runtime().input, runtime().picture), testing::ExitedWithCode(2), "missing.script");
 }
 
 TEST_F(Headless, ScriptFileIsReadWholeAndSnapshotsGoBesideIt)

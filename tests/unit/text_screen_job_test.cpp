@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,7 +55,7 @@ TEST_F(TextScreenJob, TheCommandsOutputShowsAfterTheProgramsAndItsStatusIsGiven)
 
 TEST_F(TextScreenJob, KeysTypedReachTheCommandThroughItsTerminal)
 {
-    display.on_serve_command = [this](const PtySession&) {
+    display.on_serve_command = [this](const WaitSet&) {
         if (display.commands_served == 1)
             type("hello\n");
     };
@@ -72,13 +73,13 @@ TEST_F(TextScreenJob, CtrlCTypedInterruptsTheCommandAndNotTheProgram)
     ::sigaction(SIGINT, &count, &before);
     interrupts_here = 0;
     bool typed = false;
-    display.on_serve_command = [&](const PtySession& command) {
-        if (!typed && row(0) == "started" && command.asleep()) {
+    display.on_serve_command = [&](const WaitSet& waits) {
+        if (!typed && row(0) == "started" && waits.command_asleep()) {
             runtime().input.terminal_keys.push_back(TerminalKey::of(3));
             typed = true;
         }
-        PtySession::Waits waits = command.waits();
-        ::poll(waits.descriptors.data(), waits.count, 100);
+        WaitSet news = waits;
+        ::poll(news.descriptors.data(), news.count, 100);
     };
     EXPECT_EQ(run("echo started; sleep 100"), 128 + SIGINT);
     ::sigaction(SIGINT, &before, nullptr);
@@ -90,15 +91,38 @@ TEST_F(TextScreenJob, CtrlCTypedInterruptsTheCommandAndNotTheProgram)
 TEST_F(TextScreenJob, TheDisplayWaitsForTheCommandsNews)
 {
     std::vector<nfds_t> waited_on;
-    display.on_serve_command = [&](const PtySession& command) {
-        PtySession::Waits waits = command.waits();
+    display.on_serve_command = [&](const WaitSet& waits) {
         waited_on.push_back(waits.count);
-        ::poll(waits.descriptors.data(), waits.count, waits.timeout_ms);
+        WaitSet news = waits;
+        const auto left = waits.deadline ? std::chrono::ceil<std::chrono::milliseconds>(
+                                               *waits.deadline - std::chrono::steady_clock::now())
+                                         : std::chrono::milliseconds(-1);
+        ::poll(news.descriptors.data(), news.count, static_cast<int>(std::max<std::int64_t>(left.count(), -1)));
     };
     EXPECT_EQ(run("sleep 0.2"), 0);
     ASSERT_FALSE(waited_on.empty());
     EXPECT_EQ(waited_on.front(), 2u) << "its terminal and its end";
     EXPECT_LE(waited_on.size(), 5u) << "a wait in poll, not a loop";
+}
+
+// A command reads keys while it is asleep; once it has ended it reads none,
+// though no process of it is at work any more either.
+TEST_F(TextScreenJob, TheWaitSetTellsACommandAsleepFromOneThatEnded)
+{
+    auto session = PtySession::start("/bin/sh", {"/bin/sh", "-c", "read line"}, InheritedDescriptors{});
+    ASSERT_TRUE(session);
+    const WaitSet waits = wait_set_of(*session);
+    ASSERT_TRUE(waits.command_runs());
+    EXPECT_EQ(waits.count, 2u) << "its terminal and its end";
+    EXPECT_FALSE(waits.deadline) << "its end has a descriptor";
+    EXPECT_TRUE(test_support::holds_within(std::chrono::seconds(10), [&] { return waits.command_asleep(); }))
+        << "reading";
+    session->send("x\n");
+    pollfd end{.fd = session->end_descriptor(), .events = POLLIN, .revents = 0};
+    ASSERT_EQ(::poll(&end, 1, 10'000), 1);
+    EXPECT_TRUE(session->asleep()) << "no process at work";
+    EXPECT_FALSE(waits.command_asleep()) << "ended: it reads no keys";
+    EXPECT_EQ(session->wait(), 0);
 }
 
 TEST_F(TextScreenJob, ACommandThatCannotStartIsReportedWithItsReason)
@@ -128,7 +152,7 @@ using TextScreenJobDeathTest = TextScreenJob;
 TEST_F(TextScreenJobDeathTest, AnEndRequestHangsTheCommandUpAndEndsTheProgram)
 {
     const std::string said = (dir / "hung-up").string();
-    display.on_serve_command = [this](const PtySession&) {
+    display.on_serve_command = [this](const WaitSet&) {
         if (row(0) == "started")
             runtime().input.end_request = EndRequest{ExitStatus::ended, ""};
     };

@@ -83,6 +83,31 @@ TEST_F(TextScreenTest, ThePictureShowsTheTerminalWhenTheDisplayIsServed)
     EXPECT_TRUE(shown);
 }
 
+// Drawn at each write, much output would take long: the picture is drawn
+// when a display asks for it, from all that changed since.
+TEST_F(TextScreenTest, ThePictureIsDrawnWhenADisplayAsksForItNotAtEachWrite)
+{
+    GivenStreams& given = start_over_files();
+    Picture& picture = runtime().picture;
+    std::puts("first");
+    ASSERT_TRUE(picture.text_pending()) << "never drawn";
+    const gfx::Screen* drawn = picture.text_now();
+    ASSERT_NE(drawn, nullptr);
+    const std::uint64_t first = drawn->generation();
+    EXPECT_FALSE(picture.text_pending());
+    EXPECT_EQ(picture.text_now()->generation(), first) << "nothing changed: not drawn again";
+
+    for (int n = 0; n < 30; ++n)
+        std::printf("line %d\n", n);
+    EXPECT_EQ(drawn->generation(), first) << "not drawn at a write";
+    EXPECT_TRUE(picture.text_pending());
+    picture.text_now();
+    given.put_back();
+    gfx::Screen expected(text_screen);
+    draw_text_screen(terminal(), expected);
+    EXPECT_EQ(drawn->pixels(), expected.pixels()) << "drawn from the terminal's damage as it is now";
+}
+
 TEST_F(TextScreenTest, ALineTypedIsStandardInputAndEachReadTakesOneCharacter)
 {
     GivenStreams& given = start_over_files();
