@@ -14,6 +14,7 @@
 #include "platform/sdl_presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/square_wave.h"
+#include "platform/window_layout.h"
 #include "platform/x11_session.h"
 
 namespace platform {
@@ -56,7 +57,8 @@ public:
           input_(input),
           picture_(picture),
           window_(settings),
-          presenter_(window_, make_surface_target(window_)),
+          presenter_([this](gfx::Size area, bool text, gfx::Size size) { return place(area, text, size); },
+                     make_surface_target(window_)),
           events_(window_, input, picture, settings),
           pacer_(settings.poll_rate),
           check_every_(settings.poll_rate > 0 ? static_cast<int>(std::clamp(settings.poll_rate / 2000, 1L, 1000L))
@@ -90,6 +92,7 @@ private:
     Clock::duration until_present_due(Clock::time_point now) const;
     void present_if_due();
     void present();
+    gfx::Rect place(gfx::Size area, bool text, gfx::Size picture) const;
     void graphics_open(bool open);
 
     void connection_lost(const std::string& display, bool server_runs) override;
@@ -422,6 +425,14 @@ void SdlDisplay::present_if_due()
 {
     if (changed() && until_present_due(Clock::now()) == Clock::duration::zero())
         present();
+}
+
+// The graphics screen as the window's scaling places it; the text screen
+// at the graphics screen's scale, centred.
+gfx::Rect SdlDisplay::place(gfx::Size area, bool text, gfx::Size picture) const
+{
+    const gfx::Rect graphics = window_.picture_place(area);
+    return text ? picture_rect_at_scale(area, graphics, window_.screen_size(), picture) : graphics;
 }
 
 // The text screen is drawn from its terminal only now, when a frame of it is due.

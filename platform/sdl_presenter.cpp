@@ -4,12 +4,11 @@
 
 #include "platform/pointer_shape.h"
 #include "platform/row_damage.h"
-#include "platform/window_layout.h"
 
 namespace platform {
 
-Presenter::Presenter(const SdlWindow& window, std::unique_ptr<FrameTarget> target)
-    : window_(window), target_(std::move(target))
+Presenter::Presenter(Placing placing, std::unique_ptr<FrameTarget> target)
+    : placing_(std::move(placing)), target_(std::move(target))
 {
 }
 
@@ -36,8 +35,7 @@ void Presenter::present(Picture& picture, bool text)
         redraw_ = true;
     if (redraw_) {
         shown_size_ = size;
-        place_ = text ? picture_rect_at_scale(*area, window_.picture_place(*area), window_.screen_size(), size)
-                      : window_.picture_place(*area);
+        place_ = placing_(*area, text, size);
         target_->lay_out(place_, size, background);
     }
     // The rows drawn since the last present, and those the pointer left or

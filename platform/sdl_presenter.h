@@ -5,10 +5,9 @@
 // frame target: the window's own surface, or another way to the host.
 #pragma once
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,9 +16,10 @@
 
 #include "platform/geometry.h"
 #include "platform/picture.h"
-#include "platform/sdl_window.h"
 
 namespace platform {
+
+class SdlWindow;
 
 // The window's pixels, that frames are converted into and sent from.
 class FrameTarget {
@@ -46,8 +46,11 @@ std::unique_ptr<FrameTarget> make_surface_target(const SdlWindow& window);
 class Presenter {
 public:
     using Clock = std::chrono::steady_clock;
+    // Where in the target's pixels, of this size, the picture goes (the
+    // text screen's, when `text`, of size `picture`).
+    using Placing = std::function<gfx::Rect(gfx::Size area, bool text, gfx::Size picture)>;
 
-    Presenter(const SdlWindow& window, std::unique_ptr<FrameTarget> target);
+    Presenter(Placing placing, std::unique_ptr<FrameTarget> target);
 
     // Whether the picture (the text screen when `text`, else graphics with
     // the pointer) differs from the one last presented.
@@ -62,7 +65,7 @@ public:
     Clock::time_point last_present() const { return last_present_; }
 
 private:
-    const SdlWindow& window_;
+    Placing placing_;
     std::unique_ptr<FrameTarget> target_;
     Clock::time_point last_present_{};
 

@@ -10,6 +10,7 @@
 #include "platform/palette.h"
 #include "platform/picture_scaler.h"
 #include "platform/sdl_presenter.h"
+#include "platform/sdl_window.h"
 
 namespace platform {
 namespace {

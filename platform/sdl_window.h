@@ -12,9 +12,11 @@
 #include "platform/geometry.h"
 #include "platform/settings.h"
 #include "platform/window_layout.h"
-#include "platform/x11_session.h"
 
 namespace platform {
+namespace x11 {
+class ConnectionLoss;
+}
 
 class SdlWindow {
 public:
