@@ -1,5 +1,6 @@
 #include "platform/display_factory.h"
 #include "platform/headless_display.h"
+#include "platform/runtime.h"
 #include "platform/sdl_display.h"
 
 namespace platform {
@@ -8,7 +9,7 @@ std::unique_ptr<Display> make_display(const Settings& settings)
 {
     if (settings.display == DisplayKind::headless)
         return make_headless_display(settings);
-    return make_sdl_display(settings);
+    return make_sdl_display(settings, runtime().input, runtime().picture);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// The display backend that the settings ask for; start-up makes it.
+// The display backend that the settings ask for, taking input into the
+// runtime's and showing its picture; start-up makes it.
 #pragma once
 
 #include <memory>

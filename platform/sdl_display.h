@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/input_state.h"
+#include "platform/picture.h"
 #include "platform/settings.h"
 
 namespace platform {
 
-// Nothing is opened until the first open().
-std::unique_ptr<Display> make_sdl_display(const Settings& settings);
+// Nothing is opened until the first open(). The host's input goes into
+// `input`; `picture` is what is shown.
+std::unique_ptr<Display> make_sdl_display(const Settings& settings, Input& input, Picture& picture);
 
 }  // namespace platform
