@@ -13,6 +13,7 @@
 #include "platform/pty_session.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_presenter.h"
+#include "platform/x11_presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/square_wave.h"
 #include "platform/x11_session.h"
@@ -161,6 +162,9 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
         current_ = this;
         if (auto error = window_.create(size, connection_lost))
             return error;
+        // On X11 the frames go to the server without a window surface.
+        if (auto x11 = make_x11_target(window_))
+            presenter_.use(std::move(x11));
         events_.start();
     } else if (auto error = window_.show_again(size)) {
         return error;

@@ -1,10 +1,17 @@
 #include "platform/x11_presenter.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/picture_scaler.h"
 
 namespace platform {
 namespace {
@@ -36,13 +43,174 @@ int bits_per_pixel(Display* display, int depth)
     return bits;
 }
 
+// A graphics context whose copies send no events: the pixmap is always
+// there to copy from whole.
+GC quiet_gc(Display* display, Window window)
+{
+    XGCValues values{};
+    values.graphics_exposures = False;
+    return XCreateGC(display, window, GCGraphicsExposures, &values);
+}
+
+class X11Target final : public FrameTarget {
+public:
+    X11Target(const SdlWindow& window, Display* display, Window x_window, const XImage& image)
+        : window_(window), display_(display), x_window_(x_window), gc_(quiet_gc(display, x_window)), image_(image)
+    {
+    }
+    ~X11Target() override
+    {
+        if (pixmap_ != None)
+            XFreePixmap(display_, pixmap_);
+        XFreeGC(display_, gc_);
+    }
+    X11Target(const X11Target&) = delete;
+    X11Target& operator=(const X11Target&) = delete;
+
+    std::optional<gfx::Size> begin(bool& fresh) override;
+    void lay_out(gfx::Rect place, gfx::Size picture, int background) override;
+    void convert(std::span<const std::uint8_t> pixels, int first, int last) override;
+    void send(bool whole) override;
+
+private:
+    std::uint32_t pixel(gfx::Rgb colour) const;
+    void fit_strip(int width, int rows);
+
+    const SdlWindow& window_;
+    Display* display_;
+    Window x_window_;
+    GC gc_;
+    Pixmap pixmap_ = None;  // the window's pixels, on the server
+    gfx::Size size_{};
+    gfx::Rect place_{};
+    PictureScaler scaler_;
+    PixelPalette palette_{};            // the pixel of each colour number
+    XImage image_;                      // the strip as the server is sent it
+    std::vector<std::uint32_t> strip_;  // window rows converted, before they are sent
+    int strip_rows_ = 0;
+    std::vector<std::pair<int, int>> converted_;  // the window rows put since the last send
+};
+
+std::optional<gfx::Size> X11Target::begin(bool& fresh)
+{
+    if (window_.lost())
+        return std::nullopt;
+    gfx::Size size{};
+    SDL_GetWindowSize(window_.sdl(), &size.width, &size.height);
+    if (size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    fresh = size != size_;
+    if (fresh) {
+        if (pixmap_ != None)
+            XFreePixmap(display_, pixmap_);
+        pixmap_ = XCreatePixmap(display_, x_window_, static_cast<unsigned>(size.width),
+                                static_cast<unsigned>(size.height), static_cast<unsigned>(image_.depth));
+        size_ = size;
+    }
+    return size;
+}
+
+std::uint32_t X11Target::pixel(gfx::Rgb colour) const
+{
+    // At depth 32 the bits beside the colours are alpha: opaque.
+    const unsigned long colours = image_.red_mask | image_.green_mask | image_.blue_mask;
+    const unsigned long alpha = image_.depth == 32 ? ~colours & 0xFFFFFFFFUL : 0;
+    return static_cast<std::uint32_t>((static_cast<unsigned long>(colour.r) << channel_shift(image_.red_mask)) |
+                                      (static_cast<unsigned long>(colour.g) << channel_shift(image_.green_mask)) |
+                                      (static_cast<unsigned long>(colour.b) << channel_shift(image_.blue_mask)) |
+                                      alpha);
+}
+
+void X11Target::lay_out(gfx::Rect place, gfx::Size picture, int background)
+{
+    place_ = place;
+    scaler_ = PictureScaler(picture, {place_.width(), place_.height()});
+    for (std::size_t i = 0; i < palette_.size(); ++i)
+        palette_[i] = pixel(gfx::standard_palette[gfx::shown_colour(static_cast<int>(i), background)]);
+    // The bars beside the picture are black; the picture's own pixels are all converted after.
+    XSetForeground(display_, gc_, pixel({0, 0, 0}));
+    const gfx::Rect bars[] = {{0, 0, size_.width - 1, place_.top - 1},
+                              {0, place_.bottom + 1, size_.width - 1, size_.height - 1},
+                              {0, place_.top, place_.left - 1, place_.bottom},
+                              {place_.right + 1, place_.top, size_.width - 1, place_.bottom}};
+    for (const gfx::Rect& bar : bars)
+        if (!bar.empty())
+            XFillRectangle(display_, pixmap_, gc_, bar.left, bar.top, static_cast<unsigned>(bar.width()),
+                           static_cast<unsigned>(bar.height()));
+}
+
+// The strip is made for window rows of this width, and at least `rows` of them.
+void X11Target::fit_strip(int width, int rows)
+{
+    rows = std::max(rows, strip_bytes / (width * 4));
+    if (width == image_.width && rows <= strip_rows_)
+        return;
+    strip_rows_ = rows;
+    strip_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0);
+    image_.width = width;
+    image_.height = rows;
+    image_.bytes_per_line = width * 4;
+    image_.data = reinterpret_cast<char*>(strip_.data());
+    XInitImage(&image_);
+}
+
+// Converts source rows first..last into the strip, as many as it holds at
+// a time, and puts each strip's rows into the pixmap.
+void X11Target::convert(std::span<const std::uint8_t> pixels, int first, int last)
+{
+    const gfx::Size to = scaler_.to();
+    const gfx::Size from = scaler_.from();
+    if (to.width <= 0 || to.height <= 0)
+        return;
+    // A source row reaches at most this many window rows (one more when
+    // fitted: a window row across two source rows).
+    fit_strip(to.width, (to.height + from.height - 1) / from.height + 1);
+    const int pitch = to.width * 4;
+    auto rows_of = [this](int a, int b) {
+        const auto [top, bottom] = scaler_.rows_reached(a, b);
+        return bottom - top + 1;
+    };
+    for (int a = first; a <= last;) {
+        int b = a;
+        while (b < last && rows_of(a, b + 1) <= strip_rows_)
+            ++b;
+        const auto [top, bottom] = scaler_.rows_reached(a, b);
+        // The scaler writes window row r at r * pitch from where it is
+        // told: rows from `top` on land at the strip's start.
+        auto* strip = reinterpret_cast<std::uint8_t*>(strip_.data());
+        scaler_.convert(pixels, palette_, a, b, strip - static_cast<std::ptrdiff_t>(top) * pitch, pitch);
+        XPutImage(display_, pixmap_, gc_, &image_, 0, 0, place_.left, place_.top + top,
+                  static_cast<unsigned>(to.width), static_cast<unsigned>(bottom - top + 1));
+        a = b + 1;
+    }
+    const int top = place_.top + scaler_.rows_reached(first, last).first;
+    const int bottom = place_.top + scaler_.rows_reached(first, last).second;
+    if (!converted_.empty() && converted_.back().second + 1 >= top)
+        converted_.back().second = std::max(converted_.back().second, bottom);
+    else
+        converted_.emplace_back(top, bottom);
+}
+
+// Each run of rows is copied into the window at once, so that a change
+// shows whole, and the server copies from its own memory.
+void X11Target::send(bool whole)
+{
+    if (whole)
+        converted_.assign(1, {0, size_.height - 1});
+    for (const auto& [top, bottom] : converted_)
+        XCopyArea(display_, pixmap_, x_window_, gc_, 0, top, static_cast<unsigned>(size_.width),
+                  static_cast<unsigned>(bottom - top + 1), 0, top);
+    converted_.clear();
+    XFlush(display_);
+}
+
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::make(SDL_Window* window)
+std::unique_ptr<FrameTarget> make_x11_target(const SdlWindow& window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!window.made() || !SDL_GetWindowWMInfo(window.sdl(), &info) || info.subsystem != SDL_SYSWM_X11)
         return nullptr;
     Display* display = info.info.x11.display;
     XWindowAttributes attributes{};
@@ -51,9 +219,10 @@ std::unique_ptr<X11Presenter> X11Presenter::make(SDL_Window* window)
     // SDL gives a DirectColor window (Xvfb's default visual) a colour map
     // that maps each channel to itself, so its pixels are as TrueColor's.
     const Visual& visual = *attributes.visual;
-    if ((visual.c_class != TrueColor && visual.c_class != DirectColor) || (attributes.depth != 24 && attributes.depth != 32) ||
-        bits_per_pixel(display, attributes.depth) != 32 || channel_shift(visual.red_mask) < 0 ||
-        channel_shift(visual.green_mask) < 0 || channel_shift(visual.blue_mask) < 0)
+    if ((visual.c_class != TrueColor && visual.c_class != DirectColor) ||
+        (attributes.depth != 24 && attributes.depth != 32) || bits_per_pixel(display, attributes.depth) != 32 ||
+        channel_shift(visual.red_mask) < 0 || channel_shift(visual.green_mask) < 0 ||
+        channel_shift(visual.blue_mask) < 0)
         return nullptr;
     // Pixels are written in the host's byte order; Xlib turns them into the
     // server's where they differ.
@@ -69,82 +238,7 @@ std::unique_ptr<X11Presenter> X11Presenter::make(SDL_Window* window)
     image.red_mask = visual.red_mask;
     image.green_mask = visual.green_mask;
     image.blue_mask = visual.blue_mask;
-    return std::unique_ptr<X11Presenter>(new X11Presenter(display, info.info.x11.window, image));
+    return std::make_unique<X11Target>(window, display, info.info.x11.window, image);
 }
-
-X11Presenter::X11Presenter(Display* display, Window window, XImage image)
-    : display_(display), window_(window), gc_(XCreateGC(display, window, 0, nullptr)), image_(image)
-{
-}
-
-X11Presenter::~X11Presenter() { XFreeGC(display_, gc_); }
-
-std::uint32_t X11Presenter::pixel(gfx::Rgb colour) const
-{
-    // At depth 32 the bits beside the colours are alpha: opaque.
-    const unsigned long colours = image_.red_mask | image_.green_mask | image_.blue_mask;
-    const unsigned long alpha = image_.depth == 32 ? ~colours & 0xFFFFFFFFUL : 0;
-    return static_cast<std::uint32_t>(
-        (static_cast<unsigned long>(colour.r) << channel_shift(image_.red_mask)) |
-        (static_cast<unsigned long>(colour.g) << channel_shift(image_.green_mask)) |
-        (static_cast<unsigned long>(colour.b) << channel_shift(image_.blue_mask)) | alpha);
-}
-
-void X11Presenter::fill_black(const gfx::Rect& area)
-{
-    if (area.empty())
-        return;
-    XSetForeground(display_, gc_, pixel({0, 0, 0}));
-    XFillRectangle(display_, window_, gc_, area.left, area.top, static_cast<unsigned>(area.width()),
-                   static_cast<unsigned>(area.height()));
-}
-
-// The strip is made for windows rows of this width, and at least `rows` of them.
-void X11Presenter::fit_strip(int width, int rows)
-{
-    rows = std::max(rows, strip_bytes / (width * 4));
-    if (width == image_.width && rows <= strip_rows_)
-        return;
-    strip_rows_ = rows;
-    strip_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), 0);
-    image_.width = width;
-    image_.height = rows;
-    image_.bytes_per_line = width * 4;
-    image_.data = reinterpret_cast<char*>(strip_.data());
-    XInitImage(&image_);
-}
-
-void X11Presenter::send(const PictureScaler& scaler, std::span<const std::uint8_t> shown,
-                        const PixelPalette& palette, int first, int last, gfx::Point origin)
-{
-    const gfx::Size to = scaler.to();
-    const gfx::Size from = scaler.from();
-    if (to.width <= 0 || to.height <= 0 || from.height <= 0)
-        return;
-    // A source row reaches at most this many window rows (one more when
-    // fitted: a window row across two source rows).
-    const int rows_of_one = (to.height + from.height - 1) / from.height + 1;
-    fit_strip(to.width, rows_of_one);
-    const int pitch = to.width * 4;
-    auto rows_of = [&](int a, int b) {
-        const auto [top, bottom] = scaler.rows_reached(a, b);
-        return bottom - top + 1;
-    };
-    for (int a = first; a <= last;) {
-        int b = a;
-        while (b < last && rows_of(a, b + 1) <= strip_rows_)
-            ++b;
-        const auto [top, bottom] = scaler.rows_reached(a, b);
-        // The scaler writes window row r at r * pitch from where it is
-        // told: rows from `top` on land at the strip's start.
-        auto* strip = reinterpret_cast<std::uint8_t*>(strip_.data());
-        scaler.convert(shown, palette, a, b, strip - static_cast<std::ptrdiff_t>(top) * pitch, pitch);
-        XPutImage(display_, window_, gc_, &image_, 0, 0, origin.x, origin.y + top, static_cast<unsigned>(to.width),
-                  static_cast<unsigned>(bottom - top + 1));
-        a = b + 1;
-    }
-}
-
-void X11Presenter::flush() { XFlush(display_); }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display_factory.h"
@@ -256,6 +257,15 @@ TEST_F(SixteenBitWindow, PictureIsConvertedIntoTheWindowsPixels)
     for (const auto& c : cases)
         EXPECT_EQ(hex(window_test::window_pixel(window, c.x, c.y)), hex(c.rgb565))
             << "window pixel " << c.x << "," << c.y;
+}
+
+TEST_F(Window, AnUncoveredWindowShowsThePictureAgain)
+{
+    show_test_picture(4);
+    window_test::cover_and_uncover(window);
+    show();
+    for (const auto& [x, y, rgb] : {std::tuple{20, 20, 0xFFFF55u}, {640, 480, 0x0000AAu}, {1, 959, 0xAA0000u}})
+        EXPECT_EQ(hex(window_test::window_pixel(window, x, y)), hex(rgb)) << "window pixel " << x << "," << y;
 }
 
 TEST_F(Window, PointerIsDrawnOverThePicture)
