@@ -13,9 +13,9 @@
 #include "platform/pty_session.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_presenter.h"
-#include "platform/x11_presenter.h"
 #include "platform/sdl_window.h"
 #include "platform/square_wave.h"
+#include "platform/x11_presenter.h"
 #include "platform/x11_session.h"
 
 namespace platform {
