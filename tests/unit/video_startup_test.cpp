@@ -4,9 +4,12 @@
 #include "platform/video_startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -80,6 +83,28 @@ TEST(VideoStartupEnvironment, NamesNoSessionBusWhileTheVideoStartsWhereNoneIsNam
     ScopedEnv users_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
     const VideoStartupEnvironment environment;
     EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
+}
+
+// systemd's and dbus-broker's sessions name no address: libdbus finds the
+// user's bus in the runtime directory, and it is left to find it.
+TEST(VideoStartupEnvironment, LeavesTheSessionBusOfTheRuntimeDirectory)
+{
+    test_support::ScratchDir runtime;
+    const int bus = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(bus, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (runtime / "bus").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(bind(bus, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime.path().string());
+    ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    {
+        const VideoStartupEnvironment environment;
+        EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), std::nullopt);
+    }
+    close(bus);
 }
 
 TEST(VideoStartupEnvironment, GivesTheComposeCacheOnlyToAUserWithTheirOwnRights)
