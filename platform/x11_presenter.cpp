@@ -166,6 +166,7 @@ void X11Target::convert(std::span<const std::uint8_t> pixels, int first, int las
     // fitted: a window row across two source rows).
     fit_strip(to.width, (to.height + from.height - 1) / from.height + 1);
     const int pitch = to.width * 4;
+    const int repeat = to.width % from.width == 0 && to.height % from.height == 0 ? to.height / from.height : 1;
     auto rows_of = [this](int a, int b) {
         const auto [top, bottom] = scaler_.rows_reached(a, b);
         return bottom - top + 1;
@@ -179,8 +180,21 @@ void X11Target::convert(std::span<const std::uint8_t> pixels, int first, int las
         // told: rows from `top` on land at the strip's start.
         auto* strip = reinterpret_cast<std::uint8_t*>(strip_.data());
         scaler_.convert(pixels, palette_, a, b, strip - static_cast<std::ptrdiff_t>(top) * pitch, pitch);
-        XPutImage(display_, pixmap_, gc_, &image_, 0, 0, place_.left, place_.top + top,
-                  static_cast<unsigned>(to.width), static_cast<unsigned>(bottom - top + 1));
+        if (repeat == 1) {
+            XPutImage(display_, pixmap_, gc_, &image_, 0, 0, place_.left, place_.top + top,
+                      static_cast<unsigned>(to.width), static_cast<unsigned>(bottom - top + 1));
+        } else {
+            // At a whole scale the window rows of a source row are alike:
+            // one is sent, and the server copies it into the others.
+            for (int y = a; y <= b; ++y) {
+                const int row = place_.top + y * repeat;
+                XPutImage(display_, pixmap_, gc_, &image_, 0, y * repeat - top, place_.left, row,
+                          static_cast<unsigned>(to.width), 1);
+                for (int copy = 1; copy < repeat; ++copy)
+                    XCopyArea(display_, pixmap_, pixmap_, gc_, place_.left, row, static_cast<unsigned>(to.width), 1,
+                              place_.left, row + copy);
+            }
+        }
         a = b + 1;
     }
     const int top = place_.top + scaler_.rows_reached(first, last).first;
