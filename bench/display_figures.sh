@@ -7,6 +7,8 @@
 #   start to the first painted menu (dmenu: to its mapped window);
 #   processor time of a form-and-repaint cycle (Insert over an entry, F10:
 #   the form drawn and shown, the menu saved, repainted and shown), in batches;
+#   processor time of a pointer-only frame (a move over the menu, a refresh
+#   apart, so that each is a frame of its own), in batches;
 #   release on a cell to the command started, against dmenu's Return to
 #   its choice written.
 # BENCH_DISPLAY: an X display to measure on instead (window_session.sh).
@@ -35,7 +37,7 @@ pss_of() { awk '$1 == "Pss:" { print $2 }' "/proc/$1/smaps_rollup"; }
 libraries_of() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
 
 printf 'one\ntwo\nthree\n' >"$SCRATCH/items"
-for f in menu_frame dmenu_map menu_rss dmenu_rss menu_pss dmenu_pss menu_threads dmenu_threads menu_libs dmenu_libs cycle launch \
+for f in menu_frame dmenu_map menu_rss dmenu_rss menu_pss dmenu_pss menu_threads dmenu_threads menu_libs dmenu_libs cycle pointer launch \
     dmenu_return; do
     : >"$SCRATCH/$f"
 done
@@ -87,6 +89,18 @@ while [ $i -lt "$TRIALS" ]; do
     after=$(cpu_ns "$MENU_PID")
     awk -v t=$((after - before)) 'BEGIN { printf "%.3f\n", t / 1e6 / 20 }' >>"$SCRATCH/cycle"
 done
+# Pointer moves between two places in one cell, 20 a batch, 30 ms apart.
+moves=$(awk -v w="$window" 'BEGIN { for (i = 0; i < 20; i++) printf "mousemove --window %s %d 294 sleep 0.03 ", w, 230 + (i % 2) * 20 }')
+i=0
+while [ $i -lt "$TRIALS" ]; do
+    i=$((i + 1))
+    before=$(cpu_ns "$MENU_PID")
+    # shellcheck disable=SC2086
+    xdotool $moves
+    sleep 0.1
+    after=$(cpu_ns "$MENU_PID")
+    awk -v t=$((after - before)) 'BEGIN { printf "%.3f\n", t / 1e6 / 20 }' >>"$SCRATCH/pointer"
+done
 stop_menu
 [ "$CYCLE_DIR" = "$SCRATCH" ] || rm -rf "$CYCLE_DIR"
 
@@ -118,5 +132,6 @@ echo "shared libraries    menu $(spread "$SCRATCH/menu_libs" %d), dmenu $(spread
 echo "first frame (ms)    menu $(spread "$SCRATCH/menu_frame"), dmenu mapped $(spread "$SCRATCH/dmenu_map"):" \
     "$(ratio menu_frame dmenu_map) x dmenu (goal <= 1.0 x)"
 echo "form-and-repaint cycle, processor time (ms): $(spread "$SCRATCH/cycle" %.2f) (goal for one repaint <= 1 ms)"
+echo "pointer-only frame, processor time (ms): $(spread "$SCRATCH/pointer" %.3f)"
 echo "release to command started (ms): menu $(spread "$SCRATCH/launch"), dmenu Return to choice written" \
     "$(spread "$SCRATCH/dmenu_return"): $(ratio launch dmenu_return) x dmenu (goal <= 1.5 x)"

@@ -15,6 +15,7 @@
 #include "platform/sdl_window.h"
 #include "platform/square_wave.h"
 #include "platform/window_layout.h"
+#include "platform/x11_presenter.h"
 #include "platform/x11_session.h"
 
 namespace platform {
@@ -156,6 +157,9 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     if (!window_.made()) {
         if (auto error = window_.create(size, *this))
             return error;
+        // On X11 the frames go to the server without a window surface.
+        if (auto x11 = make_x11_target(window_))
+            presenter_.use(std::move(x11));
         events_.start();
     } else if (auto error = window_.show_again(size)) {
         return error;

@@ -62,6 +62,12 @@ public:
     void redraw() { redraw_ = true; }
     // The window was exposed: send it all again.
     void resend() { resend_ = true; }
+    // Frames go to this target from now on, drawn whole first.
+    void use(std::unique_ptr<FrameTarget> target)
+    {
+        target_ = std::move(target);
+        redraw_ = true;
+    }
     Clock::time_point last_present() const { return last_present_; }
 
 private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ending.h"
+#include "platform/video_startup.h"
 #include "platform/wayland_session.h"
 #include "platform/x11_session.h"
 
@@ -134,6 +135,7 @@ std::optional<std::string> SdlWindow::create(gfx::Size screen, x11::ConnectionLo
         return cannot_open_without_seat();
     prefer_visible_video_drivers(seatless);
     x11::report_protocol_errors();
+    const VideoStartupEnvironment environment;
     if (WindowClassForStartup window_class; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return seatless && !std::getenv("DISPLAY") ? cannot_open_without_seat() : cannot_open(SDL_GetError());
     on_x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";

@@ -59,7 +59,7 @@ int quiet_io_error(Display*) { return 0; }
 // is reported, and the program goes on.
 int report_protocol_error(Display* d, XErrorEvent* e)
 {
-    if (e->error_code == BadWindow)
+    if (e->error_code == BadWindow || e->error_code == BadDrawable)
         return 0;
     char text[160] = "";
     XGetErrorText(d, e->error_code, text, sizeof text);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display_factory.h"
@@ -166,6 +167,21 @@ TEST_F(Window, TypedTextGivesOneCodeACharacter)
               (std::vector<int>{'M', 'e', 'n', 'u', ' ', '1', '.', '1', '4', '!'}));
 }
 
+// In a UTF-8 locale the X input method composes a dead key and the letter
+// that follows into one character.
+class Utf8Window : public Window {
+protected:
+    test_support::ScopedEnv locale_{"LC_ALL", "C.UTF-8"};
+};
+
+TEST_F(Utf8Window, ADeadKeyAndALetterGiveTheComposedCharacter)
+{
+    // A keyboard with the dead key on a key of its own (xdotool would map
+    // one for the moment, gone again when the input method looks it up).
+    ASSERT_EQ(window_test::run_command({"setxkbmap", "-layout", "us", "-variant", "intl"}).status, 0);
+    EXPECT_EQ(codes_of({"key", "--delay", "20", "dead_acute", "e"}, 1), std::vector<int>{130}) << "e acute";
+}
+
 TEST_F(Window, AltEnterSwitchesTheScreenAndIsNoKey)
 {
     const gfx::Point windowed = pointer_after_move(200, 100);
@@ -256,6 +272,15 @@ TEST_F(SixteenBitWindow, PictureIsConvertedIntoTheWindowsPixels)
     for (const auto& c : cases)
         EXPECT_EQ(hex(window_test::window_pixel(window, c.x, c.y)), hex(c.rgb565))
             << "window pixel " << c.x << "," << c.y;
+}
+
+TEST_F(Window, AnUncoveredWindowShowsThePictureAgain)
+{
+    show_test_picture(4);
+    window_test::cover_and_uncover(window);
+    show();
+    for (const auto& [x, y, rgb] : {std::tuple{20, 20, 0xFFFF55u}, {640, 480, 0x0000AAu}, {1, 959, 0xAA0000u}})
+        EXPECT_EQ(hex(window_test::window_pixel(window, x, y)), hex(rgb)) << "window pixel " << x << "," << y;
 }
 
 TEST_F(Window, PointerIsDrawnOverThePicture)

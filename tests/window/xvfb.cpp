@@ -537,6 +537,28 @@ std::string window_class(unsigned long window)
     return both;
 }
 
+void cover_and_uncover(unsigned long window)
+{
+    Connection c;
+    Display* d = c.get();
+    XWindowAttributes attributes{};
+    if (!d || XGetWindowAttributes(d, window, &attributes) == 0)
+        return;
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(d, window, attributes.root, 0, 0, &x, &y, &child);
+    XSetWindowAttributes cover{};
+    cover.override_redirect = True;
+    cover.background_pixel = WhitePixel(d, DefaultScreen(d));
+    Window over = XCreateWindow(d, attributes.root, x, y, static_cast<unsigned>(attributes.width),
+                                static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+    XMapRaised(d, over);
+    XSync(d, False);
+    XDestroyWindow(d, over);
+    XSync(d, False);
+}
+
 void request_close(unsigned long window)
 {
     Connection c;

@@ -133,6 +133,11 @@ Geometry window_geometry(unsigned long window);
 // The window's class hint, as "INSTANCE CLASS"; "" when it has none.
 std::string window_class(unsigned long window);
 
+// Covers the window with a white one of the test's own, as another
+// program's window raised over it, and takes that away again: the window
+// is exposed, and what it shows is what it drew again.
+void cover_and_uncover(unsigned long window);
+
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
 

@@ -1,0 +1,35 @@
+// What SDL's video start-up is given in the environment besides the user's
+// own, only while it starts and the window is made (so that no command
+// inherits it), and only where the user has set nothing of the kind:
+// - a directory for the compiled Compose table of the X input method, so
+//   that each later start maps the table from there instead of reading and
+//   compiling it into its own memory;
+// - no session bus where none is named, so that SDL's D-Bus start does not
+//   launch one of its own for the X display (a bus no other program uses).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class VideoStartupEnvironment {
+public:
+    VideoStartupEnvironment();
+    ~VideoStartupEnvironment();
+    VideoStartupEnvironment(const VideoStartupEnvironment&) = delete;
+    VideoStartupEnvironment& operator=(const VideoStartupEnvironment&) = delete;
+
+private:
+    void set(const char* name, const std::string& value);
+    std::vector<const char*> set_;
+};
+
+// The directory that keeps the compiled Compose table of the user whose
+// home is `home`: menu/compose in `xdg_cache_home` when that is an absolute
+// path (XDG_CACHE_HOME), else in ~/.cache, made private to the user when
+// missing; empty when it cannot be made, or is not the user's alone (libX11
+// would not use it then).
+std::string compose_cache_directory(const std::string& home, const char* xdg_cache_home);
+
+}  // namespace platform
