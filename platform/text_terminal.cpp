@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/constants.h"
+#include "platform/jump_scroll.h"
 #include "platform/palette.h"
 #include "platform/vterm_guard.h"
 
@@ -210,10 +211,53 @@ TextTerminal::~TextTerminal() = default;
 
 void TextTerminal::write(std::string_view bytes)
 {
-    emulator_->guard.write(bytes);
+    if (bytes.empty())
+        return;
     // The damage waits in libvterm until it is taken.
-    if (!bytes.empty())
-        ++generation_;
+    ++generation_;
+    VTermGuard& guard = emulator_->guard;
+    if (guard.reads_plain_text_in_whole_lines()) {
+        const std::size_t plain = plain_prefix(bytes);
+        waiting_.append(bytes.substr(0, plain));
+        bytes.remove_prefix(plain);
+    }
+    if (bytes.empty()) {
+        // Lines that stream on while nobody looks are kept to what could show.
+        constexpr std::size_t most_waiting = std::size_t{1} << 20;
+        if (waiting_.size() > most_waiting)
+            pass_over_unseen_text();
+        if (waiting_.size() > most_waiting / 2)
+            read_waiting_text();
+        return;
+    }
+    read_waiting_text();
+    const std::size_t plain_end = plain_suffix(bytes);
+    guard.write(bytes.substr(0, bytes.size() - plain_end));
+    bytes.remove_prefix(bytes.size() - plain_end);
+    if (guard.reads_plain_text_in_whole_lines())
+        waiting_.assign(bytes);
+    else
+        guard.write(bytes);
+}
+
+void TextTerminal::read_waiting_text() const
+{
+    if (waiting_.empty())
+        return;
+    pass_over_unseen_text();
+    // Taken first: what libvterm reports as it reads may look at the screen.
+    const std::string text = std::exchange(waiting_, {});
+    emulator_->guard.write(text);
+}
+
+// The text waits only while the guard says that libvterm would read it in
+// whole lines, and nothing reaches libvterm meanwhile: what is passed over
+// here is what libvterm would have scrolled out of sight.
+void TextTerminal::pass_over_unseen_text() const
+{
+    const std::size_t unseen = unseen_prefix(waiting_, text_cells.height, text_scrollback_lines);
+    emulator_->guard.pass_over(std::string_view(waiting_).substr(0, unseen));
+    waiting_.erase(0, unseen);
 }
 
 TextDamage TextDamage::everything()
@@ -270,6 +314,7 @@ void TextTerminal::moved(int top, int bottom, int to, bool whole_rows)
 
 TextDamage TextTerminal::take_damage()
 {
+    read_waiting_text();
     vterm_screen_flush_damage(emulator_->screen);
     // The cursor's cell is drawn with the cursor; once it moves, the cell it
     // left (wherever its row moves to) is drawn again without.
@@ -284,6 +329,7 @@ TextDamage TextTerminal::take_damage()
 
 TextCell TextTerminal::cell(int row, int column) const
 {
+    read_waiting_text();
     if (row < 0 || row >= text_cells.height || column < 0 || column >= text_cells.width)
         return TextCell{};
     if (row < scrolled_back_) {
@@ -299,10 +345,23 @@ TextCell TextTerminal::cell(int row, int column) const
 
 TextCursor TextTerminal::cursor() const
 {
+    read_waiting_text();
     VTermPos at;
     vterm_state_get_cursorpos(vterm_obtain_state(emulator_->vt), &at);
     const int row = at.row + scrolled_back_;
     return {row, at.col, cursor_visible_ && row < text_cells.height};
+}
+
+int TextTerminal::scrolled_back() const
+{
+    read_waiting_text();
+    return scrolled_back_;
+}
+
+std::size_t TextTerminal::kept_lines() const
+{
+    read_waiting_text();
+    return kept_.size();
 }
 
 void TextTerminal::keep(std::vector<TextCell> line)
@@ -348,11 +407,13 @@ bool TextTerminal::scrolls(TerminalKey key)
 
 void TextTerminal::clear()
 {
+    read_waiting_text();
     // A reset keeps the alternate screen on and leaves the main one as it was.
     VTermValue off{};
     off.boolean = 0;
     vterm_state_set_termprop(vterm_obtain_state(emulator_->vt), VTERM_PROP_ALTSCREEN, &off);
     vterm_screen_reset(emulator_->screen, 1);
+    emulator_->guard.terminal_reset();
     alternate_screen_ = false;
     kept_.clear();
     scrolled_back_ = 0;
@@ -362,6 +423,7 @@ void TextTerminal::clear()
 
 void TextTerminal::press(TerminalKey key)
 {
+    read_waiting_text();
     if (scrolls(key))
         return;
     const VTermModifier modifiers = vterm_modifiers(key.modifiers);

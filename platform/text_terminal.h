@@ -68,6 +68,8 @@ public:
 
     // What programs write: UTF-8 text, control characters and escape
     // sequences, in pieces of any size (a sequence may be split anywhere).
+    // Plain text waits to be read until the screen is looked at, and the
+    // lines in it that would scroll out of sight unseen are never read.
     void write(std::string_view bytes);
 
     // The cell shown at row 0 .. 24, column 0 .. 79; a blank cell outside.
@@ -81,8 +83,8 @@ public:
     // Shift+PgUp and Shift+PgDn scroll back and forth by a screen less a
     // line, the mouse wheel by text_wheel_lines; any other key goes back
     // to the bottom first. How many kept lines are shown above the screen:
-    int scrolled_back() const { return scrolled_back_; }
-    std::size_t kept_lines() const { return kept_.size(); }
+    int scrolled_back() const;
+    std::size_t kept_lines() const;
 
     // Back to its beginning, as at a new start: empty, no lines kept, light
     // grey on black, the cursor home and shown, the main screen, every mode
@@ -107,6 +109,9 @@ public:
 
 private:
     struct Emulator;
+    // Reads the plain text waiting, but for the part of it that would never show.
+    void read_waiting_text() const;
+    void pass_over_unseen_text() const;
     // Whether the key scrolls the screen back or forth instead of going to the program.
     bool scrolls(TerminalKey key);
     void scroll_back_by(int lines);
@@ -116,6 +121,9 @@ private:
     void moved(int top, int bottom, int to, bool whole_rows);
 
     std::unique_ptr<Emulator> emulator_;
+    // Plain text written but not yet read: only what it leaves on the
+    // screen can be looked at, so it is read when anything is.
+    mutable std::string waiting_;
     std::string output_;
     bool cursor_visible_ = true;
     bool alternate_screen_ = false;
