@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
@@ -289,6 +290,21 @@ void TextTerminal::damaged(int top, int bottom, int left, int right)
         damage_.add(row, left, right);
 }
 
+namespace {
+
+// A move of rows as the scroll of a region: its rows, and how far they
+// went down (up when negative).
+struct Scroll {
+    int top, bottom, by;
+};
+
+Scroll scroll_of(TextDamage::Move m)
+{
+    return {std::min(m.top, m.to), m.bottom + std::max(m.to - m.top, 0), m.to - m.top};
+}
+
+}  // namespace
+
 // Rows top..bottom moved to start at row to; unless whole rows moved, the
 // caller draws the rows reached again instead.
 void TextTerminal::moved(int top, int bottom, int to, bool whole_rows)
@@ -309,6 +325,21 @@ void TextTerminal::moved(int top, int bottom, int to, bool whole_rows)
             damage_.cells[static_cast<std::size_t>(row)] = {0, text_cells.width - 1};
     for (int row = top; row <= bottom; ++row)
         damage_.cells[static_cast<std::size_t>(row - top + to)] = before[static_cast<std::size_t>(row)];
+    // A scroll of the region that the last one scrolled, the same way, adds
+    // to it: the rows that either left behind are drawn again all the same.
+    const Scroll scroll = scroll_of({top, bottom, to});
+    if (!damage_.moves.empty()) {
+        const Scroll previous = scroll_of(damage_.moves.back());
+        if (previous.top == scroll.top && previous.bottom == scroll.bottom && (previous.by < 0) == (scroll.by < 0)) {
+            const int by = previous.by + scroll.by;
+            if (std::abs(by) > scroll.bottom - scroll.top)
+                damage_.moves.pop_back();  // every row is drawn again
+            else
+                damage_.moves.back() = by < 0 ? TextDamage::Move{scroll.top - by, scroll.bottom, scroll.top}
+                                              : TextDamage::Move{scroll.top, scroll.bottom - by, scroll.top + by};
+            return;
+        }
+    }
     damage_.moves.push_back({top, bottom, to});
 }
 
@@ -324,7 +355,34 @@ TextDamage TextTerminal::take_damage()
     TextDamage taken = std::exchange(damage_, TextDamage{});
     if (at.visible)
         damage_.add(at.row, at.column, at.column);
+    leave_out_cells_shown_unchanged(taken, at);
     return taken;
+}
+
+// The picture's rows move as the damage says; then of each row's damaged
+// columns only the span from the first cell shown otherwise to the last is
+// drawn again. A row left behind by a move still shows what it showed.
+void TextTerminal::leave_out_cells_shown_unchanged(TextDamage& damage, TextCursor at)
+{
+    for (const TextDamage::Move& move : damage.moves) {
+        const auto before = drawn_;
+        for (int row = move.top; row <= move.bottom; ++row)
+            if (const int to = row - move.top + move.to; to >= 0 && to < text_cells.height)
+                drawn_[static_cast<std::size_t>(to)] = before[static_cast<std::size_t>(row)];
+    }
+    for (int row = 0; row < text_cells.height; ++row) {
+        TextDamage::Columns& columns = damage.cells[static_cast<std::size_t>(row)];
+        TextDamage::Columns changed;
+        for (int column = columns.left; column <= columns.right; ++column) {
+            const Drawn now{cell(row, column), at.visible && at.row == row && at.column == column};
+            Drawn& shown = drawn_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            if (now != shown) {
+                shown = now;
+                changed = changed.empty() ? TextDamage::Columns{column, column} : TextDamage::Columns{changed.left, column};
+            }
+        }
+        columns = changed;
+    }
 }
 
 TextCell TextTerminal::cell(int row, int column) const

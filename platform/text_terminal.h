@@ -104,7 +104,8 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     // What changed on the screen since the last call, as its picture then
-    // showed it (at first, everything).
+    // showed it (at first, everything): of the cells damaged, only those
+    // that now show otherwise than that picture showed them.
     TextDamage take_damage();
 
 private:
@@ -119,6 +120,7 @@ private:
     // libvterm's reports, in the rows and columns of the screen it keeps.
     void damaged(int top, int bottom, int left, int right);
     void moved(int top, int bottom, int to, bool whole_rows);
+    void leave_out_cells_shown_unchanged(TextDamage& damage, TextCursor at);
 
     std::unique_ptr<Emulator> emulator_;
     // Plain text written but not yet read: only what it leaves on the
@@ -131,6 +133,13 @@ private:
     int scrolled_back_ = 0;
     std::uint64_t generation_ = 0;
     TextDamage damage_ = TextDamage::everything();
+    // Each cell as the picture last brought up to date shows it.
+    struct Drawn {
+        TextCell cell{.character = U'\xFFFF'};  // none shown at first
+        bool cursor = false;
+        friend constexpr bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    std::array<std::array<Drawn, text_cells.width>, text_cells.height> drawn_;
 };
 
 }  // namespace platform

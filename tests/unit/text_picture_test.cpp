@@ -223,7 +223,9 @@ TEST(TextPicture, ALineThatFitsDamagesItsRowAndTheCursorsOnly)
         EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row > 2) << "row " << row;
 }
 
-TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBrings)
+// The bottom row, left behind by the move, still shows the blank line and
+// the cursor that it showed: it is not drawn again.
+TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBringsThatDiffer)
 {
     TextTerminal terminal;
     terminal.write("\x1b[25;1H");
@@ -233,7 +235,7 @@ TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBrings)
     const TextDamage damage = terminal.take_damage();
     EXPECT_EQ(damage.moves, (std::vector<TextDamage::Move>{{5, 24, 0}}));
     for (int row = 0; row < text_cells.height; ++row)
-        EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row < 19) << "row " << row;
+        EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row < 19 || row == 24) << "row " << row;
 }
 
 TEST(TextPicture, IsWrittenAsASnapshotOfItsOwnSize)
