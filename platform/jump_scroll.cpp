@@ -1,7 +1,6 @@
 #include "platform/jump_scroll.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace platform {
 
@@ -12,23 +11,30 @@ std::size_t plain_prefix(std::string_view bytes)
 
 std::size_t plain_suffix(std::string_view bytes)
 {
-    const auto reversed = bytes | std::views::reverse;
-    return static_cast<std::size_t>(std::ranges::find_if_not(reversed, is_plain_text) - reversed.begin());
+    return static_cast<std::size_t>(std::find_if_not(bytes.rbegin(), bytes.rend(), is_plain_text) - bytes.rbegin());
 }
 
-std::size_t unseen_prefix(std::string_view plain, int rows, int kept_lines)
+std::size_t unseen_prefix(std::string_view plain, std::size_t line_feeds)
 {
-    // rows - 1 line feeds bring the cursor to the bottom row from any row;
-    // each one after that scrolls a line off the top.
-    const auto line_feeds_needed = static_cast<std::size_t>(rows - 1 + rows + kept_lines);
-    std::size_t line_feeds = 0;
+    std::size_t found = 0;
     std::size_t at = plain.size();
-    while (at > 0 && line_feeds < line_feeds_needed)
-        line_feeds += plain[--at] == '\n';
-    if (line_feeds < line_feeds_needed)
+    while (at > 0 && found < line_feeds)
+        found += plain[--at] == '\n';
+    if (found < line_feeds)
         return 0;
     const std::size_t carriage_return = plain.substr(0, at).rfind('\r');
     return carriage_return == std::string_view::npos ? 0 : carriage_return;
+}
+
+std::size_t next_plain_text(std::string_view bytes, std::size_t line_feeds)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view plain = bytes.substr(at, plain_prefix(bytes.substr(at)));
+        if (at + plain.size() == bytes.size() || static_cast<std::size_t>(std::ranges::count(plain, '\n')) >= line_feeds)
+            return at;
+        at += plain.size() + 1;  // past the byte that ends it
+    }
+    return bytes.size();
 }
 
 }  // namespace platform

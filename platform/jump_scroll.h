@@ -16,13 +16,22 @@ constexpr bool is_plain_text(char c) { return (c >= 0x20 && c < 0x7f) || c == '\
 std::size_t plain_prefix(std::string_view bytes);
 std::size_t plain_suffix(std::string_view bytes);
 
-// How many of plain's first bytes need not be read by a terminal of the
-// given rows that keeps kept_lines above them, whose cursor is within a
-// scrolling region of the whole screen: the text before a CR (which then
-// takes the cursor to the first column, wherever it was) that is followed
-// by enough line feeds to take the cursor from any row to the bottom and
-// then scroll every row that was on the screen out of the screen and out
-// of the kept lines. 0 when there is no such CR.
-std::size_t unseen_prefix(std::string_view plain, int rows, int kept_lines);
+// The line feeds that scroll out of sight all that a terminal of the given
+// rows, which keeps kept_lines above them, showed and kept, its cursor on
+// any row within a scrolling region of the whole screen: rows - 1 bring the
+// cursor to the bottom row, and each one after that scrolls a line off the top.
+constexpr std::size_t line_feeds_out_of_sight(int rows, int kept_lines)
+{
+    return static_cast<std::size_t>(rows - 1 + rows + kept_lines);
+}
+
+// How many of plain's first bytes such a terminal need not read: those
+// before a CR (which then takes the cursor to the first column, wherever it
+// was) that line_feeds line feeds follow. 0 when there is no such CR.
+std::size_t unseen_prefix(std::string_view plain, std::size_t line_feeds);
+
+// Where in bytes the next plain text begins that holds at least line_feeds
+// line feeds or ends the bytes; bytes.size() when none does.
+std::size_t next_plain_text(std::string_view bytes, std::size_t line_feeds);
 
 }  // namespace platform

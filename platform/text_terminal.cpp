@@ -33,6 +33,8 @@ struct TextTerminal::Emulator {
 
 namespace {
 
+constexpr std::size_t line_feeds_unseen = line_feeds_out_of_sight(text_cells.height, text_scrollback_lines);
+
 constexpr std::uint8_t light_grey = 7;
 constexpr std::uint8_t black = 0;
 
@@ -217,28 +219,29 @@ void TextTerminal::write(std::string_view bytes)
     // The damage waits in libvterm until it is taken.
     ++generation_;
     VTermGuard& guard = emulator_->guard;
-    if (guard.reads_plain_text_in_whole_lines()) {
-        const std::size_t plain = plain_prefix(bytes);
-        waiting_.append(bytes.substr(0, plain));
+    for (;;) {
+        if (guard.reads_plain_text_in_whole_lines()) {
+            const std::size_t plain = plain_prefix(bytes);
+            waiting_.append(bytes.substr(0, plain));
+            bytes.remove_prefix(plain);
+        }
+        if (bytes.empty())
+            break;
+        read_waiting_text();
+        // Read now up to the plain text that waits: the text at the end, or
+        // lines enough for some to be passed over...
+        const std::size_t plain = next_plain_text(bytes, line_feeds_unseen);
+        guard.write(bytes.substr(0, plain));
         bytes.remove_prefix(plain);
+        // ...of which libvterm reads at once what ends a sequence before it.
+        bytes.remove_prefix(guard.write_until_plain_text_is_read_in_whole_lines(bytes.substr(0, plain_prefix(bytes))));
     }
-    if (bytes.empty()) {
-        // Lines that stream on while nobody looks are kept to what could show.
-        constexpr std::size_t most_waiting = std::size_t{1} << 20;
-        if (waiting_.size() > most_waiting)
-            pass_over_unseen_text();
-        if (waiting_.size() > most_waiting / 2)
-            read_waiting_text();
-        return;
-    }
-    read_waiting_text();
-    const std::size_t plain_end = plain_suffix(bytes);
-    guard.write(bytes.substr(0, bytes.size() - plain_end));
-    bytes.remove_prefix(bytes.size() - plain_end);
-    if (guard.reads_plain_text_in_whole_lines())
-        waiting_.assign(bytes);
-    else
-        guard.write(bytes);
+    // Lines that stream on while nobody looks are kept to what could show.
+    constexpr std::size_t most_waiting = std::size_t{1} << 20;
+    if (waiting_.size() > most_waiting)
+        pass_over_unseen_text();
+    if (waiting_.size() > most_waiting / 2)
+        read_waiting_text();
 }
 
 void TextTerminal::read_waiting_text() const
@@ -256,7 +259,7 @@ void TextTerminal::read_waiting_text() const
 // here is what libvterm would have scrolled out of sight.
 void TextTerminal::pass_over_unseen_text() const
 {
-    const std::size_t unseen = unseen_prefix(waiting_, text_cells.height, text_scrollback_lines);
+    const std::size_t unseen = unseen_prefix(waiting_, line_feeds_unseen);
     emulator_->guard.pass_over(std::string_view(waiting_).substr(0, unseen));
     waiting_.erase(0, unseen);
 }

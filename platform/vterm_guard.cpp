@@ -56,6 +56,15 @@ bool VTermGuard::reads_plain_text_in_whole_lines() const
            !left_and_right_margins_;
 }
 
+std::size_t VTermGuard::write_until_plain_text_is_read_in_whole_lines(std::string_view bytes)
+{
+    std::size_t taken = 0;
+    while (taken < bytes.size() && !reads_plain_text_in_whole_lines())
+        take(static_cast<unsigned char>(bytes[taken++]));
+    flush();
+    return taken;
+}
+
 void VTermGuard::pass_over(std::string_view plain)
 {
     const auto last = plain.find_last_not_of("\r\n\t");

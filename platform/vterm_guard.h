@@ -35,6 +35,10 @@ public:
     // text within a scrolling region of the whole screen, nothing half read
     // before it, no single shift waiting for the next character.
     bool reads_plain_text_in_whole_lines() const;
+    // Passes bytes on until libvterm would read plain text in whole lines
+    // again (a sequence ended, a character completed), or all of them; how
+    // many it took.
+    std::size_t write_until_plain_text_is_read_in_whole_lines(std::string_view bytes);
     // Plain text that is not passed on, taken as if it had been: a repeat
     // after it repeats its last character.
     void pass_over(std::string_view plain);

@@ -40,10 +40,36 @@ class Unseen : public testing::TestWithParam<UnseenCase> {};
 
 TEST_P(Unseen, IsTheTextBeforeACarriageReturnWithEnoughLineFeedsAfter)
 {
-    EXPECT_EQ(unseen_prefix(GetParam().plain, 3, 2), GetParam().unseen);
+    EXPECT_EQ(unseen_prefix(GetParam().plain, line_feeds_out_of_sight(3, 2)), GetParam().unseen);
 }
 
 INSTANTIATE_TEST_SUITE_P(JumpScroll, Unseen, testing::ValuesIn(unseen_cases), test_support::CaseName());
+
+struct NextCase {
+    const char* name;
+    std::string bytes;
+    std::size_t next;
+    friend void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Runs of two line feeds or more count; a backspace is no plain text.
+const NextCase next_cases[] = {
+    {"NothingWritten", "", 0},
+    {"AllPlain", "a\r\n", 0},
+    {"TheTextAtTheEnd", "\bab", 1},
+    {"NoTextAtTheEnd", "a\n\b\b", 4},
+    {"ARunOfLines", "\bab\n\nc\b", 1},
+    {"AfterAShortRun", "a\nb\bc\nd\n\b", 4},
+};
+
+class Next : public testing::TestWithParam<NextCase> {};
+
+TEST_P(Next, PlainTextIsLinesEnoughOrTheEnd)
+{
+    EXPECT_EQ(next_plain_text(GetParam().bytes, 2), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(JumpScroll, Next, testing::ValuesIn(next_cases), test_support::CaseName());
 
 TEST(JumpScroll, PlainTextIsPrintableAsciiCarriageReturnLineFeedAndTab)
 {
