@@ -135,7 +135,7 @@ private:
     TextDamage damage_ = TextDamage::everything();
     // Each cell as the picture last brought up to date shows it.
     struct Drawn {
-        TextCell cell{.character = U'\xFFFF'};  // none shown at first
+        TextCell cell{.character = 0x110000};  // beyond Unicode: none shown at first
         bool cursor = false;
         friend constexpr bool operator==(const Drawn&, const Drawn&) = default;
     };
