@@ -80,4 +80,23 @@ void BM_TextEchoWithRoom(benchmark::State& state)
 }
 BENCHMARK(BM_TextEchoWithRoom);
 
+// A command's lines of 79 characters (as `cat` of base64 text shows them)
+// read in pieces of the given size, the damage taken after each as when a
+// picture is drawn after each read: what the terminal costs a megabyte.
+void BM_TextLinesReadInPieces(benchmark::State& state)
+{
+    const auto piece = static_cast<std::size_t>(state.range(0));
+    std::string lines;
+    for (int i = 0; lines.size() < (std::size_t{1} << 20); ++i)
+        lines += std::string(79, static_cast<char>('A' + i % 26)) + "\r\n";
+    TextTerminal terminal;
+    for (auto _ : state)
+        for (std::size_t at = 0; at < lines.size(); at += piece) {
+            terminal.write(std::string_view(lines).substr(at, piece));
+            benchmark::DoNotOptimize(terminal.take_damage());
+        }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+}
+BENCHMARK(BM_TextLinesReadInPieces)->Arg(4096)->Arg(40 << 10)->Arg(160 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
 
 #include "platform/constants.h"
+#include "platform/jump_scroll.h"
 #include "platform/palette.h"
 #include "platform/vterm_guard.h"
 
@@ -30,6 +32,8 @@ struct TextTerminal::Emulator {
 };
 
 namespace {
+
+constexpr std::size_t line_feeds_unseen = line_feeds_out_of_sight(text_cells.height, text_scrollback_lines);
 
 constexpr std::uint8_t light_grey = 7;
 constexpr std::uint8_t black = 0;
@@ -210,10 +214,54 @@ TextTerminal::~TextTerminal() = default;
 
 void TextTerminal::write(std::string_view bytes)
 {
-    emulator_->guard.write(bytes);
+    if (bytes.empty())
+        return;
     // The damage waits in libvterm until it is taken.
-    if (!bytes.empty())
-        ++generation_;
+    ++generation_;
+    VTermGuard& guard = emulator_->guard;
+    for (;;) {
+        if (guard.reads_plain_text_in_whole_lines()) {
+            const std::size_t plain = plain_prefix(bytes);
+            waiting_.append(bytes.substr(0, plain));
+            bytes.remove_prefix(plain);
+        }
+        if (bytes.empty())
+            break;
+        read_waiting_text();
+        // Read now up to the plain text that waits: the text at the end, or
+        // lines enough for some to be passed over...
+        const std::size_t plain = next_plain_text(bytes, line_feeds_unseen);
+        guard.write(bytes.substr(0, plain));
+        bytes.remove_prefix(plain);
+        // ...of which libvterm reads at once what ends a sequence before it.
+        bytes.remove_prefix(guard.write_until_plain_text_is_read_in_whole_lines(bytes.substr(0, plain_prefix(bytes))));
+    }
+    // Lines that stream on while nobody looks are kept to what could show.
+    constexpr std::size_t most_waiting = std::size_t{1} << 20;
+    if (waiting_.size() > most_waiting)
+        pass_over_unseen_text();
+    if (waiting_.size() > most_waiting / 2)
+        read_waiting_text();
+}
+
+void TextTerminal::read_waiting_text() const
+{
+    if (waiting_.empty())
+        return;
+    pass_over_unseen_text();
+    // Taken first: what libvterm reports as it reads may look at the screen.
+    const std::string text = std::exchange(waiting_, {});
+    emulator_->guard.write(text);
+}
+
+// The text waits only while the guard says that libvterm would read it in
+// whole lines, and nothing reaches libvterm meanwhile: what is passed over
+// here is what libvterm would have scrolled out of sight.
+void TextTerminal::pass_over_unseen_text() const
+{
+    const std::size_t unseen = unseen_prefix(waiting_, line_feeds_unseen);
+    emulator_->guard.pass_over(std::string_view(waiting_).substr(0, unseen));
+    waiting_.erase(0, unseen);
 }
 
 TextDamage TextDamage::everything()
@@ -245,6 +293,21 @@ void TextTerminal::damaged(int top, int bottom, int left, int right)
         damage_.add(row, left, right);
 }
 
+namespace {
+
+// A move of rows as the scroll of a region: its rows, and how far they
+// went down (up when negative).
+struct Scroll {
+    int top, bottom, by;
+};
+
+Scroll scroll_of(TextDamage::Move m)
+{
+    return {std::min(m.top, m.to), m.bottom + std::max(m.to - m.top, 0), m.to - m.top};
+}
+
+}  // namespace
+
 // Rows top..bottom moved to start at row to; unless whole rows moved, the
 // caller draws the rows reached again instead.
 void TextTerminal::moved(int top, int bottom, int to, bool whole_rows)
@@ -265,11 +328,27 @@ void TextTerminal::moved(int top, int bottom, int to, bool whole_rows)
             damage_.cells[static_cast<std::size_t>(row)] = {0, text_cells.width - 1};
     for (int row = top; row <= bottom; ++row)
         damage_.cells[static_cast<std::size_t>(row - top + to)] = before[static_cast<std::size_t>(row)];
+    // A scroll of the region that the last one scrolled, the same way, adds
+    // to it: the rows that either left behind are drawn again all the same.
+    const Scroll scroll = scroll_of({top, bottom, to});
+    if (!damage_.moves.empty()) {
+        const Scroll previous = scroll_of(damage_.moves.back());
+        if (previous.top == scroll.top && previous.bottom == scroll.bottom && (previous.by < 0) == (scroll.by < 0)) {
+            const int by = previous.by + scroll.by;
+            if (std::abs(by) > scroll.bottom - scroll.top)
+                damage_.moves.pop_back();  // every row is drawn again
+            else
+                damage_.moves.back() = by < 0 ? TextDamage::Move{scroll.top - by, scroll.bottom, scroll.top}
+                                              : TextDamage::Move{scroll.top, scroll.bottom - by, scroll.top + by};
+            return;
+        }
+    }
     damage_.moves.push_back({top, bottom, to});
 }
 
 TextDamage TextTerminal::take_damage()
 {
+    read_waiting_text();
     vterm_screen_flush_damage(emulator_->screen);
     // The cursor's cell is drawn with the cursor; once it moves, the cell it
     // left (wherever its row moves to) is drawn again without.
@@ -279,11 +358,39 @@ TextDamage TextTerminal::take_damage()
     TextDamage taken = std::exchange(damage_, TextDamage{});
     if (at.visible)
         damage_.add(at.row, at.column, at.column);
+    leave_out_cells_shown_unchanged(taken, at);
     return taken;
+}
+
+// The picture's rows move as the damage says; then of each row's damaged
+// columns only the span from the first cell shown otherwise to the last is
+// drawn again. A row left behind by a move still shows what it showed.
+void TextTerminal::leave_out_cells_shown_unchanged(TextDamage& damage, TextCursor at)
+{
+    for (const TextDamage::Move& move : damage.moves) {
+        const auto before = drawn_;
+        for (int row = move.top; row <= move.bottom; ++row)
+            if (const int to = row - move.top + move.to; to >= 0 && to < text_cells.height)
+                drawn_[static_cast<std::size_t>(to)] = before[static_cast<std::size_t>(row)];
+    }
+    for (int row = 0; row < text_cells.height; ++row) {
+        TextDamage::Columns& columns = damage.cells[static_cast<std::size_t>(row)];
+        TextDamage::Columns changed;
+        for (int column = columns.left; column <= columns.right; ++column) {
+            const Drawn now{cell(row, column), at.visible && at.row == row && at.column == column};
+            Drawn& shown = drawn_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            if (now != shown) {
+                shown = now;
+                changed = changed.empty() ? TextDamage::Columns{column, column} : TextDamage::Columns{changed.left, column};
+            }
+        }
+        columns = changed;
+    }
 }
 
 TextCell TextTerminal::cell(int row, int column) const
 {
+    read_waiting_text();
     if (row < 0 || row >= text_cells.height || column < 0 || column >= text_cells.width)
         return TextCell{};
     if (row < scrolled_back_) {
@@ -299,10 +406,23 @@ TextCell TextTerminal::cell(int row, int column) const
 
 TextCursor TextTerminal::cursor() const
 {
+    read_waiting_text();
     VTermPos at;
     vterm_state_get_cursorpos(vterm_obtain_state(emulator_->vt), &at);
     const int row = at.row + scrolled_back_;
     return {row, at.col, cursor_visible_ && row < text_cells.height};
+}
+
+int TextTerminal::scrolled_back() const
+{
+    read_waiting_text();
+    return scrolled_back_;
+}
+
+std::size_t TextTerminal::kept_lines() const
+{
+    read_waiting_text();
+    return kept_.size();
 }
 
 void TextTerminal::keep(std::vector<TextCell> line)
@@ -348,11 +468,13 @@ bool TextTerminal::scrolls(TerminalKey key)
 
 void TextTerminal::clear()
 {
+    read_waiting_text();
     // A reset keeps the alternate screen on and leaves the main one as it was.
     VTermValue off{};
     off.boolean = 0;
     vterm_state_set_termprop(vterm_obtain_state(emulator_->vt), VTERM_PROP_ALTSCREEN, &off);
     vterm_screen_reset(emulator_->screen, 1);
+    emulator_->guard.terminal_reset();
     alternate_screen_ = false;
     kept_.clear();
     scrolled_back_ = 0;
@@ -362,6 +484,7 @@ void TextTerminal::clear()
 
 void TextTerminal::press(TerminalKey key)
 {
+    read_waiting_text();
     if (scrolls(key))
         return;
     const VTermModifier modifiers = vterm_modifiers(key.modifiers);

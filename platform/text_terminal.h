@@ -68,6 +68,8 @@ public:
 
     // What programs write: UTF-8 text, control characters and escape
     // sequences, in pieces of any size (a sequence may be split anywhere).
+    // Plain text waits to be read until the screen is looked at, and the
+    // lines in it that would scroll out of sight unseen are never read.
     void write(std::string_view bytes);
 
     // The cell shown at row 0 .. 24, column 0 .. 79; a blank cell outside.
@@ -81,8 +83,8 @@ public:
     // Shift+PgUp and Shift+PgDn scroll back and forth by a screen less a
     // line, the mouse wheel by text_wheel_lines; any other key goes back
     // to the bottom first. How many kept lines are shown above the screen:
-    int scrolled_back() const { return scrolled_back_; }
-    std::size_t kept_lines() const { return kept_.size(); }
+    int scrolled_back() const;
+    std::size_t kept_lines() const;
 
     // Back to its beginning, as at a new start: empty, no lines kept, light
     // grey on black, the cursor home and shown, the main screen, every mode
@@ -102,11 +104,15 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     // What changed on the screen since the last call, as its picture then
-    // showed it (at first, everything).
+    // showed it (at first, everything): of the cells damaged, only those
+    // that now show otherwise than that picture showed them.
     TextDamage take_damage();
 
 private:
     struct Emulator;
+    // Reads the plain text waiting, but for the part of it that would never show.
+    void read_waiting_text() const;
+    void pass_over_unseen_text() const;
     // Whether the key scrolls the screen back or forth instead of going to the program.
     bool scrolls(TerminalKey key);
     void scroll_back_by(int lines);
@@ -114,8 +120,12 @@ private:
     // libvterm's reports, in the rows and columns of the screen it keeps.
     void damaged(int top, int bottom, int left, int right);
     void moved(int top, int bottom, int to, bool whole_rows);
+    void leave_out_cells_shown_unchanged(TextDamage& damage, TextCursor at);
 
     std::unique_ptr<Emulator> emulator_;
+    // Plain text written but not yet read: only what it leaves on the
+    // screen can be looked at, so it is read when anything is.
+    mutable std::string waiting_;
     std::string output_;
     bool cursor_visible_ = true;
     bool alternate_screen_ = false;
@@ -123,6 +133,13 @@ private:
     int scrolled_back_ = 0;
     std::uint64_t generation_ = 0;
     TextDamage damage_ = TextDamage::everything();
+    // Each cell as the picture last brought up to date shows it.
+    struct Drawn {
+        TextCell cell{.character = 0x110000};  // beyond Unicode: none shown at first
+        bool cursor = false;
+        friend constexpr bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    std::array<std::array<Drawn, text_cells.width>, text_cells.height> drawn_;
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/constants.h"
+
 namespace platform {
 
 namespace {
@@ -46,6 +48,33 @@ void VTermGuard::write(std::string_view bytes)
     for (const char c : bytes)
         take(static_cast<unsigned char>(c));
     flush();
+}
+
+bool VTermGuard::reads_plain_text_in_whole_lines() const
+{
+    return state_ == State::ground && continuation_bytes_needed_ == 0 && !single_shift_ && !top_and_bottom_margins_ &&
+           !left_and_right_margins_;
+}
+
+std::size_t VTermGuard::write_until_plain_text_is_read_in_whole_lines(std::string_view bytes)
+{
+    std::size_t taken = 0;
+    while (taken < bytes.size() && !reads_plain_text_in_whole_lines())
+        take(static_cast<unsigned char>(bytes[taken++]));
+    flush();
+    return taken;
+}
+
+void VTermGuard::pass_over(std::string_view plain)
+{
+    const auto last = plain.find_last_not_of("\r\n\t");
+    if (last != std::string_view::npos)
+        last_character_.assign(1, plain[last]);
+}
+
+void VTermGuard::terminal_reset()
+{
+    top_and_bottom_margins_ = left_and_right_margins_ = single_shift_ = false;
 }
 
 void VTermGuard::take(unsigned char c)
@@ -128,6 +157,7 @@ void VTermGuard::take_in_escape(unsigned char c)
         parameter_index_ = 0;
         parameter_digits_ = 0;
         first_parameter_ = 0;
+        second_parameter_ = -1;
         csi_leader_or_intermediate_ = false;
         return;
     }
@@ -156,6 +186,12 @@ void VTermGuard::take_in_escape(unsigned char c)
     if (c >= 0x80)
         return;
     state_ = State::ground;
+    if (held_ == "\x1b") {
+        if (c == 'N' || c == 'O')
+            single_shift_ = true;
+        if (c == 'c')
+            terminal_reset();
+    }
     // Double-height and double-width lines (ESC # 3, 4 and 6) halve a line's
     // width in libvterm 0.1.4 without keeping the cursor within it: a line
     // feed onto such a line, or origin mode, leaves the cursor past its
@@ -201,6 +237,8 @@ void VTermGuard::take_in_csi(unsigned char c)
             }
             if (parameter_index_ == 0)
                 first_parameter_ = std::min(first_parameter_ * 10 + (c - '0'), repeat_limit);
+            if (parameter_index_ == 1)
+                second_parameter_ = std::min(std::max(second_parameter_, 0) * 10 + (c - '0'), repeat_limit);
             return;
         }
         if (c == ';' || c == ':') {
@@ -222,8 +260,24 @@ void VTermGuard::take_in_csi(unsigned char c)
         repeat_last_character();
         return;
     }
+    note_margins(c);
     // A final byte, or one that makes the sequence invalid; either ends it.
     emit(c);
+}
+
+void VTermGuard::note_margins(unsigned char final_byte)
+{
+    // Top and bottom margins (DECSTBM) of the first row and the last, or
+    // none given, are the whole screen's; left and right ones (DECSLRM)
+    // count as set once any are given. Whatever else is taken for margins
+    // set, as plain text then scrolls whole lines only after a reset.
+    if (final_byte == 'r') {
+        const bool whole_screen = !csi_leader_or_intermediate_ && parameter_index_ <= 1 && first_parameter_ <= 1 &&
+                                  (second_parameter_ == -1 || second_parameter_ == text_cells.height);
+        top_and_bottom_margins_ = !whole_screen;
+    }
+    if (final_byte == 's' && (csi_leader_or_intermediate_ || parameter_index_ > 0 || first_parameter_ > 0))
+        left_and_right_margins_ = true;
 }
 
 void VTermGuard::repeat_last_character()
@@ -269,8 +323,10 @@ void VTermGuard::take_text(unsigned char c)
     emit(c);
     // A stray continuation byte, or one that begins no character, is shown
     // as U+FFFD and is no character to repeat.
-    if (c < 0x80)
+    if (c < 0x80) {
         last_character_.assign(1, static_cast<char>(c));
+        single_shift_ = false;
+    }
 }
 
 void VTermGuard::end_control_string(std::string_view terminator)

@@ -31,6 +31,20 @@ public:
     // A program's output, in pieces of any size split anywhere.
     void write(std::string_view bytes);
 
+    // Whether plain text (jump_scroll.h) would now be read by libvterm as
+    // text within a scrolling region of the whole screen, nothing half read
+    // before it, no single shift waiting for the next character.
+    bool reads_plain_text_in_whole_lines() const;
+    // Passes bytes on until libvterm would read plain text in whole lines
+    // again (a sequence ended, a character completed), or all of them; how
+    // many it took.
+    std::size_t write_until_plain_text_is_read_in_whole_lines(std::string_view bytes);
+    // Plain text that is not passed on, taken as if it had been: a repeat
+    // after it repeats its last character.
+    void pass_over(std::string_view plain);
+    // libvterm was reset: its margins and character sets are as at first.
+    void terminal_reset();
+
 private:
     enum class State : std::uint8_t {
         ground,
@@ -47,6 +61,7 @@ private:
     void take_in_csi(unsigned char c);
     void take_text(unsigned char c);
     void end_control_string(std::string_view terminator);
+    void note_margins(unsigned char final_byte);
     void repeat_last_character();
     void emit(unsigned char c);
     void emit(std::string_view bytes);
@@ -63,7 +78,15 @@ private:
     int parameter_index_ = 0;
     int parameter_digits_ = 0;  // after its leading zeros
     int first_parameter_ = 0;
+    int second_parameter_ = -1;  // -1 when there is none
     bool csi_leader_or_intermediate_ = false;
+
+    // What would keep plain text from scrolling whole lines: margins set
+    // (or maybe set) by a sequence, and a single shift (SS2, SS3) that the
+    // next character would use.
+    bool top_and_bottom_margins_ = false;
+    bool left_and_right_margins_ = false;
+    bool single_shift_ = false;
 
     // The last graphic character written, whole, in UTF-8, and the one being
     // read, held until the continuation bytes it still needs have come.

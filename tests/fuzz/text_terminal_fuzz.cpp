@@ -7,7 +7,10 @@
 // write that does not return (libFuzzer's -timeout) is a fault. When the
 // kept terminal fails, the inputs it was given are saved as
 // terminal_history_1, _2 ... in the working directory: run the fuzzer on
-// them, in that order, to see it again.
+// them, in that order, to see it again. The new terminal must also show,
+// keep and answer exactly what one shows that is looked at after every 64
+// bytes, which therefore reads every byte: the lines it passes over unread
+// must be lines that nobody could have seen.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +41,31 @@ void write_split(platform::TextTerminal& terminal, std::string_view bytes, std::
         terminal.write(bytes.substr(0, length));
         bytes.remove_prefix(length);
     }
+}
+
+// Whether the two show the same cells, cursor and kept lines (page by
+// page, scrolled back as far as they go) and answered the same.
+bool same(platform::TextTerminal& a, platform::TextTerminal& b)
+{
+    if (a.take_output() != b.take_output() || a.cursor() != b.cursor() || a.kept_lines() != b.kept_lines())
+        return false;
+    const auto back_a_page = platform::TerminalKey::named(platform::TerminalKeyName::page_up, {.shift = true});
+    for (int back = -1; a.scrolled_back() != back;) {
+        back = a.scrolled_back();
+        if (b.scrolled_back() != back)
+            return false;
+        for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column)
+                if (a.cell(row, column) != b.cell(row, column))
+                    return false;
+        // Lines are passed over only in output with more line feeds than the
+        // screen and its kept lines hold; other output shows the same page.
+        if (a.kept_lines() < 1000)
+            break;
+        a.press(back_a_page);
+        b.press(back_a_page);
+    }
+    return true;
 }
 
 // Everything the display reads of it.
@@ -77,6 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::TextTerminal fresh;
     write_split(fresh, bytes, seed);
+    platform::TextTerminal every_byte_read;
+    for (std::size_t at = 0; at < bytes.size(); at += 64) {
+        every_byte_read.write(bytes.substr(at, 64));
+        (void)every_byte_read.cursor();
+    }
+    if (!same(fresh, every_byte_read))
+        __builtin_trap();
     read_all(fresh);
 
     if (!kept || kept_history.size() == inputs_per_kept_terminal) {

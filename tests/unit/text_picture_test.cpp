@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/constants.h"
@@ -223,7 +224,9 @@ TEST(TextPicture, ALineThatFitsDamagesItsRowAndTheCursorsOnly)
         EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row > 2) << "row " << row;
 }
 
-TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBrings)
+// The bottom row, left behind by the move, still shows the blank line and
+// the cursor that it showed: it is not drawn again.
+TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBringsThatDiffer)
 {
     TextTerminal terminal;
     terminal.write("\x1b[25;1H");
@@ -233,7 +236,46 @@ TEST(TextPicture, AScrollAtTheBottomIsOneMoveAndTheRowsItBrings)
     const TextDamage damage = terminal.take_damage();
     EXPECT_EQ(damage.moves, (std::vector<TextDamage::Move>{{5, 24, 0}}));
     for (int row = 0; row < text_cells.height; ++row)
-        EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row < 19) << "row " << row;
+        EXPECT_EQ(damage.cells[static_cast<std::size_t>(row)].empty(), row < 19 || row == 24) << "row " << row;
+}
+
+// A shell's echo on a full screen, its prompt on the last line: the rows
+// scroll up by two, and of the rows they leave behind, which show the line
+// of output and the prompt of the echo before, nothing is drawn again.
+TEST(TextPicture, AnEchoAtTheBottomDrawsOnlyTheCellsTyped)
+{
+    TextTerminal terminal;
+    for (int row = 0; row < text_cells.height; ++row)
+        terminal.write("line " + std::to_string(row) + "\r\n");
+    terminal.write("$ echo hi\r\nhi\r\n$ ");
+    KeptPicture kept(terminal);
+    terminal.write("echo hi\r\nhi\r\n$ ");
+    const TextDamage damage = terminal.take_damage();
+    EXPECT_EQ(damage.moves, (std::vector<TextDamage::Move>{{2, 24, 0}}));
+    for (int row = 0; row < text_cells.height; ++row) {
+        const TextDamage::Columns columns = damage.cells[static_cast<std::size_t>(row)];
+        EXPECT_EQ(std::pair(columns.left, columns.right), row == 22 ? std::pair(2, 8) : std::pair(0, -1))
+            << "row " << row << " (none: -1)";
+    }
+    update_text_screen(terminal, damage, kept.screen);
+    EXPECT_EQ(rows_differing(kept.screen, picture_of(terminal)), std::vector<int>{});
+}
+
+// Each line written below a scrolling region makes libvterm report the
+// region's scroll on its own: taken together, they are one move.
+TEST(TextPicture, ScrollsOfOneRegionTakenTogetherAreOneMove)
+{
+    TextTerminal terminal;
+    terminal.write("\x1b[1;10r");
+    for (int row = 0; row < 10; ++row)
+        terminal.write("region " + std::to_string(row) + "\r\n");
+    KeptPicture kept(terminal);
+    for (int line = 0; line < 3; ++line)
+        terminal.write("\x1b[20;1Hbelow " + std::to_string(line) + "\x1b[10;1H\n");
+    const TextDamage damage = terminal.take_damage();
+    EXPECT_EQ(damage.moves, (std::vector<TextDamage::Move>{{3, 9, 0}}));
+    update_text_screen(terminal, damage, kept.screen);
+    EXPECT_EQ(rows_differing(kept.screen, picture_of(terminal)), std::vector<int>{});
 }
 
 TEST(TextPicture, IsWrittenAsASnapshotOfItsOwnSize)
