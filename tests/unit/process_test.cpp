@@ -83,10 +83,12 @@ TEST_F(SpawnTest, ACommandIsNotStartedAfterTheDirectoryCouldNotBeMadeCurrent)
     testing::internal::CaptureStderr();
     EXPECT_EQ(dos::chdir((dir / "missing").c_str()), -1);
     EXPECT_EQ(run(command.c_str()), 1);
+    EXPECT_EQ(dos::chdir((dir / "missing").c_str()), -1);
     EXPECT_EQ(spawnl(P_OVERLAY, "c:\\command.com", "command.com", "/c", command.c_str(), nullptr), 1)
         << "nothing to take the process over: the caller goes on";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "menu: cannot change to the directory \"" + (dir / "missing").string() + "\": No such file or directory\n");
+    const std::string refused =
+        "menu: cannot change to the directory \"" + (dir / "missing").string() + "\": No such file or directory\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), refused + refused);
     EXPECT_FALSE(std::filesystem::exists(ran)) << "nothing started";
 
     EXPECT_EQ(dos::chdir((dir / "missing").c_str()), -1);
