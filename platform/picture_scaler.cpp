@@ -5,9 +5,14 @@
 
 namespace platform {
 
-PictureScaler::PictureScaler(gfx::Size from, gfx::Size to)
+PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
     : from_(from), to_(to)
 {
+#if defined(__x86_64__)
+    wide_vectors_ = vectors == Vectors::widest && __builtin_cpu_supports("avx2");
+#else
+    static_cast<void>(vectors);
+#endif
     if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) {
         to_ = {};
         return;
@@ -112,53 +117,100 @@ std::uint64_t lanes(std::uint32_t colour)
     return word;
 }
 
-// Eight bytes' sums at a time, with vector instructions where there are some.
-using Sums = std::uint16_t __attribute__((vector_size(16)));
-using Bytes = std::uint8_t __attribute__((vector_size(8)));
-constexpr std::size_t sums_at_once = sizeof(Sums) / sizeof(std::uint16_t);
+// The most byte sums mixed down at once (with 256-bit vectors): a row of
+// sums has room for a whole last vector of them.
+constexpr std::size_t widest_lanes = 16;
 
-// Eight destination bytes from source rows mixed across (byte sums in 256ths,
-// at most 255 * 256), each row weighted by its share of the destination
-// row (shares that make 256): the total in 65536ths, rounded. The total
-// would need 32 bits, so each sum is split into its high and low bytes;
-// both weighted sums then fit in 16 bits, and so does
-// high + 128 + low / 256, the total / 256 rounded down with the half added.
-template <int Rows>
-Bytes mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::size_t i)
+// Byte sums and the bytes made of them, `Lanes` at a time.
+template <std::size_t Lanes>
+struct Vector;
+template <>
+struct Vector<8> {
+    using Sums = std::uint16_t __attribute__((vector_size(16)));
+    using Bytes = std::uint8_t __attribute__((vector_size(8)));
+};
+template <>
+struct Vector<16> {
+    using Sums = std::uint16_t __attribute__((vector_size(32)));
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+};
+
+// `Lanes` destination bytes from source rows mixed across (byte sums in
+// 256ths, at most 255 * 256), each row weighted by its share of the
+// destination row (shares that make 256): the total in 65536ths, rounded,
+// of which the first `kept` bytes are stored. The total would need 32
+// bits, so each sum is split into its high and low bytes; both weighted
+// sums then fit in 16 bits, and so does high + 128 + low / 256, the total /
+// 256 rounded down with the half added. `Rows` source rows, or `count`
+// when that is 0.
+template <std::size_t Lanes, int Rows>
+[[gnu::always_inline]] inline void mix_down_lanes(const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                                  std::size_t count, std::uint8_t* out, std::size_t i,
+                                                  std::size_t kept)
 {
+    using Sums = typename Vector<Lanes>::Sums;
+    using Bytes = typename Vector<Lanes>::Bytes;
+    Bytes bytes;
     if constexpr (Rows == 1) {
         // One source row has the whole share, 256: the sum / 256, rounded.
         Sums across;
         std::memcpy(&across, rows[0] + i, sizeof across);
-        return __builtin_convertvector((across + 128) >> 8, Bytes);
+        bytes = __builtin_convertvector((across + 128) >> 8, Bytes);
+    } else {
+        if constexpr (Rows > 0)
+            count = Rows;
+        Sums high{}, low{};
+        for (std::size_t r = 0; r < count; ++r) {
+            Sums across;
+            std::memcpy(&across, rows[r] + i, sizeof across);
+            high += weights[r] * (across >> 8);
+            low += weights[r] * (across & 0xFF);
+        }
+        bytes = __builtin_convertvector((high + 128 + (low >> 8)) >> 8, Bytes);
     }
-    const std::size_t count = Rows > 0 ? Rows : rows.size();
-    Sums high{}, low{};
-    for (std::size_t r = 0; r < count; ++r) {
-        Sums across;
-        std::memcpy(&across, rows[r] + i, sizeof across);
-        high += weights[r] * (across >> 8);
-        low += weights[r] * (across & 0xFF);
-    }
-    return __builtin_convertvector((high + 128 + (low >> 8)) >> 8, Bytes);
+    std::memcpy(out + i, &bytes, kept);
 }
 
-// `count` destination bytes, the rows holding a whole last vector; `Rows`
-// source rows, or any number when that is 0.
-template <int Rows>
-void mix_down(std::span<const std::uint16_t* const> rows, std::span<const std::uint16_t> weights, std::uint8_t* out,
-              std::size_t count)
+// A destination row of `bytes` bytes mixed down from `count` source rows.
+template <std::size_t Lanes, int Rows>
+[[gnu::always_inline]] inline void mix_down_row(const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                                std::size_t count, std::uint8_t* out, std::size_t bytes)
 {
     std::size_t i = 0;
-    for (; i + sums_at_once <= count; i += sums_at_once) {
-        const Bytes bytes = mix_down<Rows>(rows, weights, i);
-        std::memcpy(out + i, &bytes, sizeof bytes);
-    }
-    if (i < count) {
-        const Bytes bytes = mix_down<Rows>(rows, weights, i);
-        std::memcpy(out + i, &bytes, count - i);
-    }
+    for (; i + Lanes <= bytes; i += Lanes)
+        mix_down_lanes<Lanes, Rows>(rows, weights, count, out, i, Lanes);
+    if (i < bytes)
+        mix_down_lanes<Lanes, Rows>(rows, weights, count, out, i, bytes - i);
 }
+
+template <std::size_t Lanes>
+[[gnu::always_inline]] inline void mix_down(const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                            std::size_t count, std::uint8_t* out, std::size_t bytes)
+{
+    // Most destination rows take one source row or two.
+    if (count == 1)
+        mix_down_row<Lanes, 1>(rows, weights, count, out, bytes);
+    else if (count == 2)
+        mix_down_row<Lanes, 2>(rows, weights, count, out, bytes);
+    else
+        mix_down_row<Lanes, 0>(rows, weights, count, out, bytes);
+}
+
+// With the x86-64 baseline's 128-bit vectors, and with 256-bit ones where
+// the processor has them.
+void mix_down_baseline(const std::uint16_t* const* rows, const std::uint16_t* weights, std::size_t count,
+                       std::uint8_t* out, std::size_t bytes)
+{
+    mix_down<8>(rows, weights, count, out, bytes);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void mix_down_avx2(const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                                   std::size_t count, std::uint8_t* out, std::size_t bytes)
+{
+    mix_down<widest_lanes>(rows, weights, count, out, bytes);
+}
+#endif
 
 }  // namespace
 
@@ -173,6 +225,33 @@ void PictureScaler::mix_row(const Axis& across, const std::uint8_t* source,
         for (std::size_t t = first; t < first + static_cast<std::size_t>(across.count[d]); ++t)
             sum += static_cast<std::uint64_t>(across.taps[t].weight) * colours[source[across.taps[t].source] & 15];
         std::memcpy(&sums[d * 4], &sum, 8);
+    }
+}
+
+// A source row of `width` colour numbers mixed across where every
+// destination pixel takes a source pixel and the next: each pixel's mix of
+// those two colours looked up by the colours' numbers (first * 16 + next),
+// into its four byte sums. `pair` has room for the row's pairs.
+void PictureScaler::mix_pairs(const std::uint8_t* __restrict source, int width, std::span<const Pair> columns,
+                              const std::uint64_t* __restrict mixes, std::uint8_t* __restrict pair,
+                              std::uint16_t* __restrict sums)
+{
+    using Pixels = std::uint8_t __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 17 <= width; x += 16) {
+        Pixels first, next;
+        std::memcpy(&first, source + x, sizeof first);
+        std::memcpy(&next, source + x + 1, sizeof next);
+        const Pixels two = (first & 15) << 4 | (next & 15);
+        std::memcpy(pair + x, &two, sizeof two);
+    }
+    for (; x + 1 < width; ++x)
+        pair[x] = static_cast<std::uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
+    pair[width - 1] = static_cast<std::uint8_t>((source[width - 1] & 15) * 17);
+    for (const Pair& column : columns) {
+        const std::uint64_t mixed = mixes[static_cast<std::size_t>(column.mix) + pair[column.source]];
+        std::memcpy(sums, &mixed, 8);
+        sums += 4;
     }
 }
 
@@ -194,25 +273,20 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
                                           static_cast<std::uint64_t>(256 - pair_weights_[mix]) * colours[two & 15];
         mixes_palette_ = palette;
     }
-    const std::vector<std::uint64_t>& mixes = mixes_;
+#if defined(__x86_64__)
+    const auto mix_down = wide_vectors_ ? mix_down_avx2 : mix_down_baseline;
+#else
+    const auto mix_down = mix_down_baseline;
+#endif
     std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
     // One source row mixed across: each destination pixel's four byte sums,
     // in 256ths, and room for a whole last vector.
     const auto mix_across = [&](int y, std::vector<std::uint16_t>& sums) {
-        sums.resize((row_bytes + sums_at_once - 1) / sums_at_once * sums_at_once);
+        sums.resize((row_bytes + widest_lanes - 1) / widest_lanes * widest_lanes);
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
         if (pairs_.empty())
             return mix_row(across_, source, colours, sums);
-        for (int x = 0; x + 1 < from_.width; ++x)
-            pair[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
-        pair.back() = static_cast<std::uint8_t>((source[from_.width - 1] & 15) * 17);
-        std::uint16_t* sum = sums.data();
-        for (const Pair& column : pairs_) {
-            const std::uint64_t mixed =
-                mixes[static_cast<std::size_t>(column.mix) + pair[static_cast<std::size_t>(column.source)]];
-            std::memcpy(sum, &mixed, 8);
-            sum += 4;
-        }
+        mix_pairs(source, from_.width, pairs_, mixes_.data(), pair.data(), sums.data());
     };
     // The source rows mixed across that the destination rows use now; they
     // move down with the destination rows, so a few are kept.
@@ -245,13 +319,7 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
             across.push_back(mixed_row(tap.source));
             weights.push_back(static_cast<std::uint16_t>(tap.weight));
         }
-        // Most destination rows take one source row or two.
-        if (across.size() == 1)
-            mix_down<1>(across, weights, row, row_bytes);
-        else if (across.size() == 2)
-            mix_down<2>(across, weights, row, row_bytes);
-        else
-            mix_down<0>(across, weights, row, row_bytes);
+        mix_down(across.data(), weights.data(), across.size(), row, row_bytes);
     }
 }
 

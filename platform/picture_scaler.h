@@ -21,8 +21,12 @@ using PixelPalette = std::array<std::uint32_t, 16>;
 
 class PictureScaler {
 public:
+    // The vector instructions that a conversion uses: the widest that the
+    // processor has, or the x86-64 baseline's alone (the results are the same).
+    enum class Vectors { widest, baseline };
+
     PictureScaler() = default;
-    PictureScaler(gfx::Size from, gfx::Size to);
+    PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors = Vectors::widest);
 
     gfx::Size from() const { return from_; }
     gfx::Size to() const { return to_; }
@@ -51,6 +55,10 @@ private:
     static Axis axis(int from, int to);
     static void mix_row(const Axis& across, const std::uint8_t* source, const std::array<std::uint64_t, 16>& colours,
                         std::span<std::uint16_t> sums);
+    struct Pair;
+    static void mix_pairs(const std::uint8_t* __restrict source, int width, std::span<const Pair> columns,
+                          const std::uint64_t* __restrict mixes, std::uint8_t* __restrict pair,
+                          std::uint16_t* __restrict sums);
     void convert_whole(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first, int last,
                        std::uint8_t* out, int pitch) const;
     void convert_smooth(std::span<const std::uint8_t> shown, const PixelPalette& palette, int first, int last,
@@ -59,6 +67,7 @@ private:
     gfx::Size from_{};
     gfx::Size to_{};
     bool whole_ = true;  // both sides whole multiples
+    bool wide_vectors_ = false;
     Axis across_, down_;
     // Where every destination column takes at most two source pixels: its
     // first source pixel and its mix (256 times the index of the first
