@@ -9,7 +9,10 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
     : from_(from), to_(to)
 {
 #if defined(__x86_64__)
-    wide_vectors_ = vectors == Vectors::widest && __builtin_cpu_supports("avx2");
+    if (vectors != Vectors::baseline && __builtin_cpu_supports("avx2"))
+        lanes_ = 16;
+    if (vectors == Vectors::widest && __builtin_cpu_supports("avx512bw"))
+        lanes_ = 32;
 #else
     static_cast<void>(vectors);
 #endif
@@ -117,9 +120,9 @@ std::uint64_t lanes(std::uint32_t colour)
     return word;
 }
 
-// The most byte sums mixed down at once (with 256-bit vectors): a row of
+// The most byte sums mixed down at once (with 512-bit vectors): a row of
 // sums has room for a whole last vector of them.
-constexpr std::size_t widest_lanes = 16;
+constexpr std::size_t widest_lanes = 32;
 
 // Byte sums and the bytes made of them, `Lanes` at a time.
 template <std::size_t Lanes>
@@ -133,6 +136,11 @@ template <>
 struct Vector<16> {
     using Sums = std::uint16_t __attribute__((vector_size(32)));
     using Bytes = std::uint8_t __attribute__((vector_size(16)));
+};
+template <>
+struct Vector<32> {
+    using Sums = std::uint16_t __attribute__((vector_size(64)));
+    using Bytes = std::uint8_t __attribute__((vector_size(32)));
 };
 
 // `Lanes` destination bytes from source rows mixed across (byte sums in
@@ -196,8 +204,8 @@ template <std::size_t Lanes>
         mix_down_row<Lanes, 0>(rows, weights, count, out, bytes);
 }
 
-// With the x86-64 baseline's 128-bit vectors, and with 256-bit ones where
-// the processor has them.
+// With the x86-64 baseline's 128-bit vectors, and with 256-bit and 512-bit
+// ones where the processor has them.
 void mix_down_baseline(const std::uint16_t* const* rows, const std::uint16_t* weights, std::size_t count,
                        std::uint8_t* out, std::size_t bytes)
 {
@@ -207,6 +215,13 @@ void mix_down_baseline(const std::uint16_t* const* rows, const std::uint16_t* we
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void mix_down_avx2(const std::uint16_t* const* rows, const std::uint16_t* weights,
                                                    std::size_t count, std::uint8_t* out, std::size_t bytes)
+{
+    mix_down<16>(rows, weights, count, out, bytes);
+}
+
+__attribute__((target("avx512bw"))) void mix_down_avx512(const std::uint16_t* const* rows,
+                                                         const std::uint16_t* weights, std::size_t count,
+                                                         std::uint8_t* out, std::size_t bytes)
 {
     mix_down<widest_lanes>(rows, weights, count, out, bytes);
 }
@@ -274,7 +289,7 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
         mixes_palette_ = palette;
     }
 #if defined(__x86_64__)
-    const auto mix_down = wide_vectors_ ? mix_down_avx2 : mix_down_baseline;
+    const auto mix_down = lanes_ == 32 ? mix_down_avx512 : lanes_ == 16 ? mix_down_avx2 : mix_down_baseline;
 #else
     const auto mix_down = mix_down_baseline;
 #endif

@@ -22,8 +22,9 @@ using PixelPalette = std::array<std::uint32_t, 16>;
 class PictureScaler {
 public:
     // The vector instructions that a conversion uses: the widest that the
-    // processor has, or the x86-64 baseline's alone (the results are the same).
-    enum class Vectors { widest, baseline };
+    // processor has, those of at most 256 bits, or the x86-64 baseline's
+    // alone (the results are the same).
+    enum class Vectors { widest, at_most_256_bits, baseline };
 
     PictureScaler() = default;
     PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors = Vectors::widest);
@@ -67,7 +68,7 @@ private:
     gfx::Size from_{};
     gfx::Size to_{};
     bool whole_ = true;  // both sides whole multiples
-    bool wide_vectors_ = false;
+    int lanes_ = 8;  // byte sums mixed down at once
     Axis across_, down_;
     // Where every destination column takes at most two source pixels: its
     // first source pixel and its mix (256 times the index of the first

@@ -179,7 +179,7 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
     }
 }
 
-TEST(PictureScaler, WideVectorsMatchTheBaselineAtEveryFittedWidth)
+TEST(PictureScaler, WiderVectorsMatchTheBaselineAtEveryFittedWidth)
 {
     // Every pair of colours side by side, and each row over a different row
     // below it, in palettes whose bytes reach both ends.
@@ -206,8 +206,11 @@ TEST(PictureScaler, WideVectorsMatchTheBaselineAtEveryFittedWidth)
                                  to.width * 4);
                     return out;
                 };
-                ASSERT_EQ(convert(PictureScaler::Vectors::widest), convert(PictureScaler::Vectors::baseline))
+                const auto baseline = convert(PictureScaler::Vectors::baseline);
+                ASSERT_EQ(convert(PictureScaler::Vectors::widest), baseline)
                     << "640 x 4 into " << to.width << " x " << to.height;
+                ASSERT_EQ(convert(PictureScaler::Vectors::at_most_256_bits), baseline)
+                    << "640 x 4 into " << to.width << " x " << to.height << ", at most 256 bits";
             }
         }
 }
