@@ -1,6 +1,8 @@
 #include "platform/picture_scaler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace platform {
@@ -37,7 +39,7 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
                     mix = static_cast<int>(pair_weights_.size());
                     pair_weights_.push_back(tap.weight);
                 }
-                pairs_.push_back({tap.source, mix * 256});
+                pairs_.push_back({static_cast<std::uint32_t>(tap.source), static_cast<std::uint32_t>(mix * 256)});
             }
         }
     }
@@ -263,8 +265,12 @@ void PictureScaler::mix_pairs(const std::uint8_t* __restrict source, int width, 
     for (; x + 1 < width; ++x)
         pair[x] = static_cast<std::uint8_t>((source[x] & 15) << 4 | (source[x + 1] & 15));
     pair[width - 1] = static_cast<std::uint8_t>((source[width - 1] & 15) * 17);
+    // Each column's source pixel and mix are read in one load.
+    static_assert(sizeof(Pair) == 8 && offsetof(Pair, source) == 0 && std::endian::native == std::endian::little);
     for (const Pair& column : columns) {
-        const std::uint64_t mixed = mixes[static_cast<std::size_t>(column.mix) + pair[column.source]];
+        std::uint64_t both;
+        std::memcpy(&both, &column, sizeof both);
+        const std::uint64_t mixed = mixes[(both >> 32) + pair[static_cast<std::uint32_t>(both)]];
         std::memcpy(sums, &mixed, 8);
         sums += 4;
     }

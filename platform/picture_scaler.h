@@ -74,8 +74,8 @@ private:
     // first source pixel and its mix (256 times the index of the first
     // pixel's share in `pair_weights_`).
     struct Pair {
-        int source;
-        int mix;
+        std::uint32_t source;
+        std::uint32_t mix;
     };
     std::vector<Pair> pairs_;
     std::vector<int> pair_weights_;
