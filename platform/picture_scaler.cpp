@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
@@ -41,7 +45,36 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
                 }
                 pairs_.push_back({static_cast<std::uint32_t>(tap.source), static_cast<std::uint32_t>(mix * 256)});
             }
+            if (lanes_ == 32)
+                group_pairs();
         }
+    }
+}
+
+// Eight destination pixels at a time take their source pixels from a
+// window of 32 that starts at the first one's: each pixel's place in the
+// window and its first pixel's share, for each of its four bytes. Where
+// eight pixels reach beyond one window (a picture reduced to less than
+// half), there are no groups.
+void PictureScaler::group_pairs()
+{
+    for (std::size_t d = 0; d < pairs_.size(); d += group_pixels) {
+        const std::uint32_t base = pairs_[d].source;
+        group_bases_.push_back(base);
+        std::array<std::uint16_t, 2 * 4 * group_pixels> lanes{};
+        for (std::size_t k = 0; k < group_pixels && d + k < pairs_.size(); ++k) {
+            const Pair& pair = pairs_[d + k];
+            if (pair.source + 1 - base >= window_pixels) {
+                group_bases_.clear();
+                group_lanes_.clear();
+                return;
+            }
+            for (std::size_t byte = 0; byte < 4; ++byte) {
+                lanes[4 * k + byte] = static_cast<std::uint16_t>(pair.source - base);
+                lanes[4 * group_pixels + 4 * k + byte] = static_cast<std::uint16_t>(pair_weights_[pair.mix / 256]);
+            }
+        }
+        group_lanes_.insert(group_lanes_.end(), lanes.begin(), lanes.end());
     }
 }
 
@@ -227,6 +260,37 @@ __attribute__((target("avx512bw"))) void mix_down_avx512(const std::uint16_t* co
 {
     mix_down<widest_lanes>(rows, weights, count, out, bytes);
 }
+
+// Eight destination pixels' byte sums at a time: each pixel's two colour
+// numbers picked from the window of source pixels (as the places of their
+// first bytes in the palette), their colours' bytes from the palette held
+// in two registers, each weighted by its share.
+__attribute__((target("avx512bw"))) void mix_groups_avx512(const std::uint8_t* source,
+                                                           std::span<const std::uint32_t> bases,
+                                                           const std::uint16_t* lanes,
+                                                           const std::array<std::uint64_t, 16>& colours,
+                                                           std::uint16_t* sums)
+{
+    const __m512i low_colours = _mm512_loadu_si512(colours.data());
+    const __m512i high_colours = _mm512_loadu_si512(colours.data() + 8);
+    const __m512i byte_of_colour = _mm512_set1_epi64(0x0003000200010000);
+    const __m512i one = _mm512_set1_epi16(1), number = _mm512_set1_epi16(15), whole = _mm512_set1_epi16(256);
+    for (const std::uint32_t base : bases) {
+        const __m512i pixels = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base)));
+        const __m512i window = _mm512_slli_epi16(_mm512_and_si512(pixels, number), 2);
+        const __m512i at = _mm512_loadu_si512(lanes);
+        const __m512i share = _mm512_loadu_si512(lanes + 32);
+        const __m512i first = _mm512_or_si512(_mm512_permutexvar_epi16(at, window), byte_of_colour);
+        const __m512i next = _mm512_or_si512(_mm512_permutexvar_epi16(_mm512_add_epi16(at, one), window), byte_of_colour);
+        const __m512i sum =
+            _mm512_add_epi16(_mm512_mullo_epi16(share, _mm512_permutex2var_epi16(low_colours, first, high_colours)),
+                             _mm512_mullo_epi16(_mm512_sub_epi16(whole, share),
+                                                _mm512_permutex2var_epi16(low_colours, next, high_colours)));
+        _mm512_storeu_si512(sums, sum);
+        lanes += 64;
+        sums += 32;
+    }
+}
 #endif
 
 }  // namespace
@@ -300,6 +364,7 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
     const auto mix_down = mix_down_baseline;
 #endif
     std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
+    std::vector<std::uint8_t> window(group_bases_.empty() ? 0 : static_cast<std::size_t>(from_.width) + window_pixels);
     // One source row mixed across: each destination pixel's four byte sums,
     // in 256ths, and room for a whole last vector.
     const auto mix_across = [&](int y, std::vector<std::uint16_t>& sums) {
@@ -307,6 +372,13 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
         if (pairs_.empty())
             return mix_row(across_, source, colours, sums);
+#if defined(__x86_64__)
+        if (!group_bases_.empty()) {
+            // The window past the row's last pixel reads pixels of no share.
+            std::copy_n(source, from_.width, window.begin());
+            return mix_groups_avx512(window.data(), group_bases_, group_lanes_.data(), colours, sums.data());
+        }
+#endif
         mix_pairs(source, from_.width, pairs_, mixes_.data(), pair.data(), sums.data());
     };
     // The source rows mixed across that the destination rows use now; they

@@ -78,6 +78,13 @@ private:
         std::uint32_t mix;
     };
     std::vector<Pair> pairs_;
+    // With 512-bit vectors: where each eight destination pixels' source
+    // pixels lie in one window, each window's first source pixel, and each
+    // eight pixels' places in it and shares (group_pairs()).
+    static constexpr std::size_t group_pixels = 8, window_pixels = 32;
+    void group_pairs();
+    std::vector<std::uint32_t> group_bases_;
+    std::vector<std::uint16_t> group_lanes_;
     std::vector<int> pair_weights_;
     // Every two-colour mix for each of those shares in the last palette
     // converted with (a cache: the palette seldom changes).
