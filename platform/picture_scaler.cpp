@@ -133,8 +133,16 @@ void PictureScaler::convert_whole(std::span<const std::uint8_t> shown, const Pix
         std::uint8_t* row = out + static_cast<std::ptrdiff_t>(y) * ny * pitch;
         auto* pixel = reinterpret_cast<std::uint32_t*>(row);
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
-        for (int x = 0; x < from_.width; ++x)
-            pixel = std::fill_n(pixel, nx, palette[source[x] & 15]);
+        if (nx == 2) {
+            // Twice across, the commonest: both window pixels of a source pixel in one store.
+            for (int x = 0; x < from_.width; ++x) {
+                const std::uint64_t two = palette[source[x] & 15] * 0x100000001ull;
+                std::memcpy(row + 8 * x, &two, sizeof two);
+            }
+        } else {
+            for (int x = 0; x < from_.width; ++x)
+                pixel = std::fill_n(pixel, nx, palette[source[x] & 15]);
+        }
         for (int copy = 1; copy < ny; ++copy)
             std::memcpy(row + static_cast<std::ptrdiff_t>(copy) * pitch, row, row_bytes);
     }

@@ -35,6 +35,9 @@ TEST(PictureScaler, WholeMultiplesMakeSquareBlocks)
     const std::uint32_t a = 16 * 0x01010101u, b = 32 * 0x01010101u, c = 48 * 0x01010101u, d = 64 * 0x01010101u;
     EXPECT_EQ(out, (std::vector<std::uint32_t>{a, a, a, b, b, b, a, a, a, b, b, b,  //
                                                c, c, c, d, d, d, c, c, c, d, d, d}));
+    // Twice across, as at scale 2.
+    EXPECT_EQ(scaled({2, 2}, {4, 6}, {1, 2, 3, 4}),
+              (std::vector<std::uint32_t>{a, a, b, b, a, a, b, b, a, a, b, b, c, c, d, d, c, c, d, d, c, c, d, d}));
 }
 
 TEST(PictureScaler, OtherSizesMixByTheShareEachSourcePixelCovers)
