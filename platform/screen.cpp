@@ -97,16 +97,16 @@ void Screen::fill_mask(Point origin, const Mask& mask, int colour)
     // what they need in locals.
     std::uint8_t* const data = pixels_.data();
     const int width = size_.width;
-    if (placed(mask.reach()).intersected(bounds()) == placed(mask.reach())) {
+    if (const Rect reach = placed(mask.reach()); reach.intersected(bounds()) == reach) {
         const Mask::Lanes colours = Mask::Lanes{} + value;
         int y = mask.bounds().top;
-        std::uint8_t* row = data + (origin.y + y) * width + origin.x;
+        std::uint8_t* row = data + (origin.y + y) * width;
         for (const Mask::Group& group : mask.groups()) {
             if (group.y != y) {
                 row += (group.y - y) * width;
                 y = group.y;
             }
-            std::uint8_t* const at = row + group.x;
+            std::uint8_t* const at = row + origin.x + group.x;
             Mask::Lanes now;
             std::memcpy(&now, at, sizeof now);
             now = (now & ~group.lanes) | (colours & group.lanes);
