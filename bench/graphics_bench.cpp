@@ -137,7 +137,7 @@ BENCHMARK(BM_InvertCell);
 // A whole 640 x 480 picture converted into window pixels: at scale 2, and
 // as large as fits on 1366 x 768 and 1920 x 1080 screens. Goal: the fitted
 // sizes within 1.5 times scale 2.
-void BM_ConvertFrame(benchmark::State& state)
+void convert_frame(benchmark::State& state, platform::PictureScaler::Vectors vectors)
 {
     const gfx::Size from{640, 480}, to{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     std::vector<std::uint8_t> shown(static_cast<std::size_t>(from.width) * from.height);
@@ -146,13 +146,28 @@ void BM_ConvertFrame(benchmark::State& state)
     platform::PixelPalette palette{};
     for (std::uint32_t i = 0; i < 16; ++i)
         palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
-    const platform::PictureScaler scaler(from, to);
+    const platform::PictureScaler scaler(from, to, vectors);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(to.width) * to.height);
     for (auto _ : state) {
         scaler.convert(shown, palette, 0, from.height - 1, reinterpret_cast<std::uint8_t*>(out.data()), to.width * 4);
         benchmark::DoNotOptimize(out.data());
     }
 }
+void BM_ConvertFrame(benchmark::State& state) { convert_frame(state, platform::PictureScaler::Vectors::widest); }
 BENCHMARK(BM_ConvertFrame)->Args({1280, 960})->Args({1024, 768})->Args({1440, 1080});
+
+// The same on processors with 256-bit vectors at most, and with the
+// x86-64 baseline's alone.
+void BM_ConvertFrameAtMost256Bits(benchmark::State& state)
+{
+    convert_frame(state, platform::PictureScaler::Vectors::at_most_256_bits);
+}
+BENCHMARK(BM_ConvertFrameAtMost256Bits)->Args({1024, 768})->Args({1440, 1080});
+
+void BM_ConvertFrameBaseline(benchmark::State& state)
+{
+    convert_frame(state, platform::PictureScaler::Vectors::baseline);
+}
+BENCHMARK(BM_ConvertFrameBaseline)->Args({1024, 768})->Args({1440, 1080});
 
 }  // namespace

@@ -62,25 +62,59 @@ void Screen::fill(Rect r, int colour)
     ++generation_;
 }
 
+Mask::Mask(std::vector<Point> pixels) : pixels_(std::move(pixels))
+{
+    std::sort(pixels_.begin(), pixels_.end(), [](Point a, Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    pixels_.erase(std::unique(pixels_.begin(), pixels_.end()), pixels_.end());
+    if (pixels_.empty())
+        return;
+    bounds_ = {pixels_.front().x, pixels_.front().y, pixels_.front().x, pixels_.back().y};
+    for (Point p : pixels_)
+        bounds_ = {std::min(bounds_.left, p.x), bounds_.top, std::max(bounds_.right, p.x), bounds_.bottom};
+    // Each row's groups start every 16 pixels from the left of the bounds.
+    const int across = (bounds_.width() + group_width - 1) / group_width;
+    reach_ = {bounds_.left, bounds_.top, bounds_.left + across * group_width - 1, bounds_.bottom};
+    for (std::size_t i = 0; i < pixels_.size();) {
+        const int y = pixels_[i].y;
+        const int x = bounds_.left + (pixels_[i].x - bounds_.left) / group_width * group_width;
+        Group group{{}, x, y};
+        for (; i < pixels_.size() && pixels_[i].y == y && pixels_[i].x < x + group_width; ++i)
+            group.lanes[pixels_[i].x - x] = 0xff;
+        groups_.push_back(group);
+    }
+}
+
 void Screen::fill_mask(Point origin, const Mask& mask, int colour)
 {
-    const Rect placed{origin.x + mask.bounds.left, origin.y + mask.bounds.top, origin.x + mask.bounds.right,
-                      origin.y + mask.bounds.bottom};
-    const Rect shown = placed.intersected(bounds());
+    const auto placed = [origin](Rect r) {
+        return Rect{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
+    };
+    const Rect shown = placed(mask.bounds()).intersected(bounds());
     if (shown.empty())
         return;
     const std::uint8_t value = planes(colour);
     // A byte written through a pointer may alias anything: the loops keep
     // what they need in locals.
     std::uint8_t* const data = pixels_.data();
-    const std::span<const Point> points = mask.pixels;
     const int width = size_.width;
-    if (shown == placed) {
-        for (Point p : points)
-            data[(origin.y + p.y) * width + origin.x + p.x] = value;
+    if (const Rect reach = placed(mask.reach()); reach.intersected(bounds()) == reach) {
+        const Mask::Lanes colours = Mask::Lanes{} + value;
+        int y = mask.bounds().top;
+        std::uint8_t* row = data + (origin.y + y) * width;
+        for (const Mask::Group& group : mask.groups()) {
+            if (group.y != y) {
+                row += (group.y - y) * width;
+                y = group.y;
+            }
+            std::uint8_t* const at = row + origin.x + group.x;
+            Mask::Lanes now;
+            std::memcpy(&now, at, sizeof now);
+            now = (now & ~group.lanes) | (colours & group.lanes);
+            std::memcpy(at, &now, sizeof now);
+        }
     } else {
         // Partly off the screen: the pixels off it are left out.
-        for (Point p : points)
+        for (Point p : mask.pixels())
             if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at))
                 data[at.y * width + at.x] = value;
     }

@@ -12,10 +12,35 @@
 namespace gfx {
 
 // The pixels of a shape relative to an origin, each once, with the
-// rectangle that holds them all.
-struct Mask {
-    std::vector<Point> pixels;
-    Rect bounds{};
+// rectangle that holds them all; kept also as runs of 16 pixels along its
+// rows, each with the pixels it holds, so that a shape wholly on the
+// screen is drawn 16 pixels at a store.
+class Mask {
+public:
+    static constexpr int group_width = 16;
+    using Lanes = std::uint8_t __attribute__((vector_size(group_width)));
+    // 16 pixels from (x, y) of which those whose lane is 0xff belong to the shape.
+    struct Group {
+        Lanes lanes;
+        int x, y;
+    };
+
+    Mask() = default;
+    // The pixels in any order, some perhaps more than once.
+    explicit Mask(std::vector<Point> pixels);
+
+    // Top row first, leftmost first within a row.
+    const std::vector<Point>& pixels() const { return pixels_; }
+    Rect bounds() const { return bounds_; }
+    const std::vector<Group>& groups() const { return groups_; }
+    // What the groups read and write: the bounds, widened to whole groups.
+    Rect reach() const { return reach_; }
+
+private:
+    std::vector<Point> pixels_;
+    Rect bounds_{};
+    std::vector<Group> groups_;
+    Rect reach_{};
 };
 
 class Screen {

@@ -97,19 +97,6 @@ std::vector<Point> stroked_pixels(const TextStyle& style, std::string_view text)
     return pixels;
 }
 
-// The pixels as a mask, each once.
-gfx::Mask mask_of(std::vector<Point> pixels)
-{
-    std::sort(pixels.begin(), pixels.end(), [](Point a, Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
-    gfx::Mask mask{std::move(pixels), {}};
-    for (Point p : mask.pixels)
-        mask.bounds = mask.bounds.empty() ? gfx::Rect{p.x, p.y, p.x, p.y}
-                                          : gfx::Rect{std::min(mask.bounds.left, p.x), mask.bounds.top,
-                                                      std::max(mask.bounds.right, p.x), p.y};
-    return mask;
-}
-
 }  // namespace
 
 const gfx::Mask& TextMasks::of(const TextStyle& style, std::string_view text)
@@ -120,7 +107,7 @@ const gfx::Mask& TextMasks::of(const TextStyle& style, std::string_view text)
     if (kept_.size() >= most_kept)
         kept_.clear();
     auto pixels = style.font == 0 ? bitmap_pixels(style, text) : stroked_pixels(style, text);
-    return kept_.emplace(Key{style, std::string(text)}, mask_of(std::move(pixels))).first->second;
+    return kept_.emplace(Key{style, std::string(text)}, gfx::Mask(std::move(pixels))).first->second;
 }
 
 }  // namespace platform

@@ -35,6 +35,9 @@ TEST(PictureScaler, WholeMultiplesMakeSquareBlocks)
     const std::uint32_t a = 16 * 0x01010101u, b = 32 * 0x01010101u, c = 48 * 0x01010101u, d = 64 * 0x01010101u;
     EXPECT_EQ(out, (std::vector<std::uint32_t>{a, a, a, b, b, b, a, a, a, b, b, b,  //
                                                c, c, c, d, d, d, c, c, c, d, d, d}));
+    // Twice across, as at scale 2.
+    EXPECT_EQ(scaled({2, 2}, {4, 6}, {1, 2, 3, 4}),
+              (std::vector<std::uint32_t>{a, a, b, b, a, a, b, b, a, a, b, b, c, c, d, d, c, c, d, d, c, c, d, d}));
 }
 
 TEST(PictureScaler, OtherSizesMixByTheShareEachSourcePixelCovers)
@@ -177,6 +180,42 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
                 << c.to.height;
         }
     }
+}
+
+TEST(PictureScaler, WiderVectorsMatchTheBaselineAtEveryFittedWidth)
+{
+    // Every pair of colours side by side, and each row over a different row
+    // below it, in palettes whose bytes reach both ends.
+    std::vector<std::uint8_t> shown;
+    for (int row = 0; row < 4; ++row)
+        for (int two = 0; two < 320; ++two) {
+            shown.push_back(static_cast<std::uint8_t>((two + row) % 16));
+            shown.push_back(static_cast<std::uint8_t>((two / 16 + 3 * row) % 16));
+        }
+    PixelPalette extremes{}, mixed{};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        extremes[i] = i % 3 == 0 ? 0xFFFFFFFFu : i % 3 == 1 ? 0u : 0xFF00FF00u ^ (i << 4);
+        mixed[i] = (i * 0x11u) | ((255 - i * 17) << 8) | ((i * 0x5Bu & 0xFF) << 16) | ((i % 2 ? 0xFFu : 0u) << 24);
+    }
+    const gfx::Size from{640, 4};
+    for (const PixelPalette& palette : {extremes, mixed})
+        for (int width = 641; width <= 1920; ++width) {
+            // As tall as the width keeps the picture's proportions, and one row more.
+            for (const gfx::Size to : {gfx::Size{width, width * 3 / 4 * 4 / 480}, gfx::Size{width, 7}}) {
+                const auto convert = [&](PictureScaler::Vectors vectors) {
+                    std::vector<std::uint32_t> out(static_cast<std::size_t>(to.width) * to.height + 1, 0xDEADBEEF);
+                    PictureScaler(from, to, vectors)
+                        .convert(shown, palette, 0, from.height - 1, reinterpret_cast<std::uint8_t*>(out.data()),
+                                 to.width * 4);
+                    return out;
+                };
+                const auto baseline = convert(PictureScaler::Vectors::baseline);
+                ASSERT_EQ(convert(PictureScaler::Vectors::widest), baseline)
+                    << "640 x 4 into " << to.width << " x " << to.height;
+                ASSERT_EQ(convert(PictureScaler::Vectors::at_most_256_bits), baseline)
+                    << "640 x 4 into " << to.width << " x " << to.height << ", at most 256 bits";
+            }
+        }
 }
 
 TEST(PictureScaler, AnEmptySizeWritesNothing)

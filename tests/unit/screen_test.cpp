@@ -128,7 +128,7 @@ TEST(Screen, FillClipsAOneColumnRectangleToo)
 TEST(Screen, FillMaskSetsTheMasksPixelsAtTheOriginThatLieOnTheScreen)
 {
     // An L of four pixels around (0, 0), held by (-1, -1)-(1, 1).
-    const gfx::Mask l{{{-1, -1}, {-1, 0}, {-1, 1}, {1, 1}}, {-1, -1, 1, 1}};
+    const gfx::Mask l(std::vector<Point>{{-1, -1}, {-1, 0}, {-1, 1}, {1, 1}});
     struct Case {
         const char* name;
         Point origin;
@@ -147,6 +147,40 @@ TEST(Screen, FillMaskSetsTheMasksPixelsAtTheOriginThatLieOnTheScreen)
         s.fill_mask(c.origin, l, 0x1e);  // low bits 14
         EXPECT_EQ(rows(s), c.want);
         EXPECT_EQ(s.generation() != generation, c.want != rows(Screen({5, 3})));
+    }
+}
+
+TEST(Screen, AWideMaskSetsItsPixelsOnlyWhereverItLies)
+{
+    // Pixels at both ends of the first three runs of 16 along two rows and
+    // one in the middle of a third row, over a screen already drawn on.
+    const std::vector<Point> pixels{{0, 0}, {15, 0}, {16, 0}, {31, 0}, {32, 0}, {1, 1}, {17, 1}, {33, 1}, {20, 3}};
+    const gfx::Mask wide(pixels);
+    const auto background = [] {
+        Screen s({60, 6});
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 60; ++x)
+                s.set({x, y}, (x + y) % 7 + 1);
+        return s;
+    };
+    const Point origins[] = {
+        {2, 1},    // inside, its last run of 16 short of the right edge
+        {0, 0},    // at the top left corner
+        {12, 2},   // its last run of 16 ending on the last column
+        {27, 2},   // its rightmost pixel on the last column, its last run of 16 beyond it
+        {-16, 1},  // cut at the left
+        {40, 1},   // cut at the right
+        {5, -1},   // cut at the top
+        {5, 4},    // cut at the bottom
+    };
+    for (const Point origin : origins) {
+        SCOPED_TRACE(testing::Message() << "at (" << origin.x << ", " << origin.y << ")");
+        Screen want = background();
+        for (const Point p : pixels)
+            want.set({origin.x + p.x, origin.y + p.y}, 0x1c);
+        Screen got = background();
+        got.fill_mask(origin, wide, 0x1c);
+        EXPECT_EQ(rows(got), rows(want));
     }
 }
 
@@ -190,7 +224,7 @@ TEST(Screen, ANewScreenIsDamagedEverywhereAndTakenDamageStartsAgain)
 TEST(Screen, DamageHoldsExactlyTheRowsEachDrawingWrote)
 {
     // A mask whose middle row holds no pixel: rows 1 to 3 when placed at (1, 2).
-    const gfx::Mask gapped{{{0, -1}, {2, 1}}, {0, -1, 2, 1}};
+    const gfx::Mask gapped(std::vector<Point>{{0, -1}, {2, 1}});
     const std::uint8_t four[] = {1, 2, 3, 4};
     struct Case {
         const char* name;
