@@ -19,6 +19,7 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
 // Keys and button presses that came before the menu was painted (a second
 // Enter at the wait prompt, say) choose nothing: a button held down through
 // them is seen up until it is released.
