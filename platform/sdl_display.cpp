@@ -1,17 +1,14 @@
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <string>
-#include <thread>
 
-#include "platform/poll_pacer.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_presenter.h"
+#include "platform/sdl_waits.h"
 #include "platform/sdl_window.h"
 #include "platform/square_wave.h"
 #include "platform/window_layout.h"
@@ -22,12 +19,6 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-constexpr auto pump_interval = 1ms;        // host events are taken in at least this often
-constexpr int unpaced_check_every = 256;   // requests between looks at the clock when unpaced
-constexpr auto key_wait_slice = 1s;        // getch and the text screen look at the clock this often
-constexpr auto unwatched_events = 10ms;    // without a descriptor for the host's events, they are taken in this often
 
 // Keys and button presses that came before the menu was painted (a second
 // Enter at the wait prompt, say) choose nothing: a button held down through
@@ -42,16 +33,9 @@ void drop_keys_and_buttons(Input& input)
     pointer.releases = {};
 }
 
-int whole_ms(Clock::duration d)
-{
-    auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
-    return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1000));
-}
-
-// The window, its presenter and its events together, paced: polls are kept
-// to MENU_POLL_RATE a second, and every wait is one for the host's events
-// (and on the text screen the command's) that shows the picture when due.
-class SdlDisplay final : public Display, x11::ConnectionLoss {
+// The window, its presenter, its events and its waits together: the waits
+// keep the frames up through this display's FrameKeeper side.
+class SdlDisplay final : public Display, FrameKeeper, x11::ConnectionLoss {
 public:
     SdlDisplay(const Settings& settings, Input& input, Picture& picture)
         : settings_(settings),
@@ -61,9 +45,7 @@ public:
           presenter_([this](gfx::Size area, bool text, gfx::Size size) { return place(area, text, size); },
                      make_surface_target(window_)),
           events_(window_, input, picture, settings),
-          pacer_(settings.poll_rate),
-          check_every_(settings.poll_rate > 0 ? static_cast<int>(std::clamp(settings.poll_rate / 2000, 1L, 1000L))
-                                      : unpaced_check_every)
+          waits_(settings, window_, input, *this)
     {
     }
     ~SdlDisplay() override;
@@ -75,23 +57,16 @@ public:
     void sleep(int ms) override;
     void tone(int hz) override { speaker_.play(hz); }
     void place_pointer(gfx::Point at, bool follow_host) override;
-    void serve_text(const WaitSet& waits) override;
+    void serve_text(const WaitSet& waits) override { waits_.serve_text(waits); }
 
 private:
-    bool take_events();
-    bool handle(const SDL_Event& e);
-    void switch_screen_if_asked();
-    bool wait_events(Clock::time_point until, bool until_input);
-    Clock::duration until_due(Clock::time_point now, Clock::duration wait) const;
-    Clock::duration until_next_look(Clock::time_point now) const;
+    bool handle(const SDL_Event& e) override;
+    void switch_screen_if_asked() override;
+    Clock::duration until_due(Clock::time_point now, Clock::duration wait) const override;
     bool on_text_screen() const { return shows_text_screen(window_, open_, picture_); }
-    void wait_for_key();
-    void pace(Clock::time_point now);
-    void wait_for_host(Clock::time_point until);
-    void restart_pacing(Clock::time_point now);
     bool changed() const;
     Clock::duration until_present_due(Clock::time_point now) const;
-    void present_if_due();
+    void present_if_due() override;
     void present();
     gfx::Rect place(gfx::Size area, bool text, gfx::Size picture) const;
     void graphics_open(bool open);
@@ -105,19 +80,12 @@ private:
     SdlWindow window_;
     Presenter presenter_;
     EventTranslator events_;
+    HostWaits waits_;
 
     bool open_ = false;
     bool connection_ended_ = false;  // told once: Xlib may tell again as the program goes on
     bool drop_early_input_ = false;  // kiosk use: graphics opened, and the menu's first poll is still to come
     std::optional<Clock::time_point> hide_at_;  // a close left the window to be hidden then
-    Clock::time_point last_pump_{};
-
-    PollCounter polls_;
-    PollPacer pacer_;
-    unsigned long long owed_ = 0;  // polls let through without a look, for the time a wait stood for
-    bool events_waiting_ = false;  // a wait for the host ended with its events not yet taken in
-    int check_every_;              // requests between looks at the clock
-    int requests_ = 0;             // ... since the last look
 };
 
 SdlDisplay::~SdlDisplay()
@@ -170,7 +138,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     graphics_open(true);
     drop_early_input_ = settings_.kiosk;
     presenter_.redraw();
-    restart_pacing(Clock::now());
+    waits_.restart(Clock::now());
     return std::nullopt;
 }
 
@@ -190,7 +158,7 @@ void SdlDisplay::close()
     if (changed())
         present();
     graphics_open(false);
-    owed_ = 0;
+    waits_.forget_owed();
     if (!window_.lost() && settings_.console != ConsoleKind::window)
         hide_at_ = presenter_.last_present() + window_.frame();
 }
@@ -199,14 +167,14 @@ void SdlDisplay::finish_close()
 {
     if (!hide_at_)
         return;
-    wait_events(*hide_at_, false);
+    waits_.wait_events(*hide_at_, false);
     hide_at_.reset();
     window_.hide();
 }
 
 void SdlDisplay::serve(InputRequest request)
 {
-    const bool poll = polls_.count(request);
+    const bool poll = waits_.count(request);
     if (window_.lost())
         return;
     if (hide_at_)
@@ -215,108 +183,20 @@ void SdlDisplay::serve(InputRequest request)
     // what the host sent before it is dropped.
     if (drop_early_input_ && request != InputRequest::mouse_other) {
         drop_early_input_ = false;
-        take_events();
+        waits_.take_events();
         drop_keys_and_buttons(input_);
     }
-    if (request == InputRequest::key_read) {
-        owed_ = 0;
-        wait_for_key();
-        return;
-    }
-    if (owed_ > 0) {
-        if (poll)
-            --owed_;
-        return;
-    }
-    // The clock and the host's events cost more than a poll: look at them
-    // every few requests only.
-    if (++requests_ < check_every_)
-        return;
-    requests_ = 0;
-    // A change is shown before the host's events are taken in, so that the
-    // first picture does not wait for the events that mapping the window brings.
-    auto now = Clock::now();
-    present_if_due();
-    // Input just taken in is the program's to see first.
-    const bool input = (events_waiting_ || now - last_pump_ >= pump_interval) && take_events();
-    switch_screen_if_asked();
-    if (!input)
-        pace(now);
+    if (request == InputRequest::key_read)
+        waits_.wait_for_key();
+    else
+        waits_.serve_poll(poll);
 }
 
 void SdlDisplay::sleep(int ms)
 {
     finish_close();
-    owed_ = 0;
-    wait_events(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
-}
-
-// Keeps the polls to MENU_POLL_RATE a second: polls ahead of the clock
-// wait until the host has news or the pacer's time has come, and the polls
-// that the wait stood for then go by at once, before the host's events are
-// taken in, as they would have come before them.
-void SdlDisplay::pace(Clock::time_point now)
-{
-    if (const auto until = pacer_.wait_until(now, polls_.polls())) {
-        wait_for_host(*until);
-        owed_ = pacer_.owed(Clock::now(), polls_.polls());
-    }
-}
-
-// Until the host has events (left for take_events), a picture or a switch
-// is due, or the time has come. The events wait in SDL's queue: a wait
-// without an event to fill in takes none.
-void SdlDisplay::wait_for_host(Clock::time_point until)
-{
-    const auto now = Clock::now();
-    const Clock::duration wait = until_due(now, until - now);
-    if (wait > Clock::duration::zero())
-        events_waiting_ = SDL_WaitEventTimeout(nullptr, whole_ms(wait)) != 0;
-}
-
-void SdlDisplay::restart_pacing(Clock::time_point now)
-{
-    owed_ = 0;
-    pacer_.restart(now, polls_.polls());
-}
-
-void SdlDisplay::wait_for_key()
-{
-    while (input_.keys.empty() && !input_.end_request)
-        wait_events(Clock::now() + key_wait_slice, true);
-}
-
-// While the text screen is shown: until input comes, an end is requested,
-// or the wait set has news, the host's events are taken in and the picture
-// shown when due. The wait is one poll on the wait set's descriptors and
-// the X connection together.
-void SdlDisplay::serve_text(const WaitSet& news)
-{
-    const auto command_due = news.deadline.value_or(Clock::time_point::max());
-    for (;;) {
-        // Shown first: a present may read events into Xlib's queue, which the
-        // poll would not see.
-        present_if_due();
-        const bool events = window_.made() && take_events();
-        if (events || !input_.terminal_keys.empty() || input_.end_request)
-            return;
-        const auto now = Clock::now();
-        if (now >= command_due)
-            return;
-        std::array<pollfd, std::tuple_size_v<decltype(news.descriptors)> + 1> waits{};
-        std::copy_n(news.descriptors.begin(), news.count, waits.begin());
-        nfds_t count = news.count;
-        if (window_.x_connection() >= 0)
-            waits[count++] = {window_.x_connection(), POLLIN, 0};
-        const auto wait = std::min<Clock::duration>(until_next_look(now), command_due - now);
-        if (::poll(waits.data(), count, whole_ms(wait)) > 0 &&
-            std::any_of(waits.begin(), waits.begin() + static_cast<std::ptrdiff_t>(news.count),
-                        [](const pollfd& p) { return p.revents != 0; })) {
-            if (window_.made())
-                take_events();
-            return;
-        }
-    }
+    waits_.forget_owed();
+    waits_.wait_events(Clock::now() + std::chrono::milliseconds(std::max(ms, 0)), false);
 }
 
 // `wait`, or less when a picture or a switch (or, in kiosk use, a look at
@@ -328,58 +208,6 @@ Clock::duration SdlDisplay::until_due(Clock::time_point now, Clock::duration wai
     if (const auto switch_due = window_.until_switch(now, open_ || on_text_screen()))
         wait = std::min(wait, *switch_due);
     return wait;
-}
-
-// How long a wait for the host's events may last: until a picture or a
-// switch is due, and no longer than a slice, or than the host's events may
-// go unseen when there is no descriptor to wait on for them.
-Clock::duration SdlDisplay::until_next_look(Clock::time_point now) const
-{
-    Clock::duration wait = until_due(now, key_wait_slice);
-    if (window_.x_connection() < 0 && window_.made())
-        wait = std::min<Clock::duration>(wait, unwatched_events);
-    return wait;
-}
-
-// Takes in host events and shows the picture when due, until the time has
-// come (or, with until_input, until a key or the mouse did something).
-bool SdlDisplay::wait_events(Clock::time_point until, bool until_input)
-{
-    for (;;) {
-        if (window_.lost()) {
-            // Nothing to take in any more: the next input service ends the program.
-            if (!until_input)
-                std::this_thread::sleep_until(until);
-            return until_input;
-        }
-        switch_screen_if_asked();
-        present_if_due();
-        auto now = Clock::now();
-        if (now >= until)
-            return false;
-        const Clock::duration wait = until_due(now, until - now);
-        SDL_Event e;
-        int got = SDL_WaitEventTimeout(&e, whole_ms(wait));
-        last_pump_ = Clock::now();
-        if (got != 0) {
-            bool input = handle(e);
-            input = take_events() || input;
-            if (input && until_input)
-                return true;
-        }
-    }
-}
-
-bool SdlDisplay::take_events()
-{
-    last_pump_ = Clock::now();
-    events_waiting_ = false;
-    bool input = false;
-    SDL_Event e;
-    while (!window_.lost() && SDL_PollEvent(&e) != 0)
-        input = handle(e) || input;
-    switch_screen_if_asked();
-    return input || window_.lost();
 }
 
 bool SdlDisplay::handle(const SDL_Event& e)
