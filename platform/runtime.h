@@ -3,6 +3,7 @@
 // display backends take input into it and show its picture.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/display.h"
@@ -14,12 +15,16 @@
 #include "platform/memory_tables.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture.h"
-#include "platform/random_sequence.h"
 #include "platform/settings.h"
 #include "platform/text_screen.h"
 #include "platform/trace.h"
 
 namespace platform {
+
+// rand's state: never seeded, so every run gives the same sequence.
+struct RandomSequence {
+    std::uint32_t next = 1;
+};
 
 struct Runtime {
     Settings settings;                 // read by the services and the displays
@@ -33,7 +38,7 @@ struct Runtime {
     FarBlockTable far_blocks;          // far_register, FP_SEG, FP_OFF, MK_FP
     FarHeap far_heap;                  // farmalloc, farfree
     DriveTable drives;                 // chdir, setdisk and every path the services translate
-    Trace trace;                       // every service that traces
+    Trace& trace = program_trace();    // every service that traces
     InheritedDescriptors inherited;    // what the process was given: spawnl passes them on
     RandomSequence random;             // rand
 
@@ -63,12 +68,5 @@ void take_input(InputRequest request);
 
 // Ends the program as the display asked, if it asked.
 void end_if_requested();
-
-// The runtime's start-up, before the program's own code: answers --help and
-// --version, reads the settings and opens the trace (ending with status 2 on
-// a bad setting or a trace that cannot be opened), makes the display and,
-// with MENU_CONSOLE=window, the text screen, and puts the program's full
-// path in argv[0].
-void start_runtime(int argc, char** argv);
 
 }  // namespace platform
