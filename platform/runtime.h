@@ -3,23 +3,40 @@
 // display backends take input into it and show its picture.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
+#include "platform/constants.h"
 #include "platform/display.h"
 #include "platform/drives.h"
+#include "platform/geometry.h"
 #include "platform/graphics_library.h"
 #include "platform/inherited_descriptors.h"
 #include "platform/input_state.h"
 #include "platform/kiosk.h"
 #include "platform/memory_tables.h"
-#include "platform/mouse_driver.h"
 #include "platform/picture.h"
 #include "platform/settings.h"
 #include "platform/text_screen.h"
 #include "platform/trace.h"
 
 namespace platform {
+
+// The mouse driver's own state, as a resident driver keeps it. The pointer's
+// position and buttons are the runtime's input; its shape and whether it
+// shows are the picture's overlay.
+struct MouseDriver {
+    int counter = -1;  // the pointer is drawn only at 0
+    bool reset_before = false;  // a reset was made earlier in the run
+    gfx::Rect range = gfx::Rect::of_size(vga_screen);
+
+    // The point held within the ranges, as every reading reports it.
+    gfx::Point held(gfx::Point p) const
+    {
+        return {std::clamp(p.x, range.left, range.right), std::clamp(p.y, range.top, range.bottom)};
+    }
+};
 
 // rand's state: never seeded, so every run gives the same sequence.
 struct RandomSequence {
