@@ -3,23 +3,45 @@
 // display backends take input into it and show its picture.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "platform/constants.h"
 #include "platform/display.h"
 #include "platform/drives.h"
+#include "platform/geometry.h"
 #include "platform/graphics_library.h"
 #include "platform/inherited_descriptors.h"
 #include "platform/input_state.h"
 #include "platform/kiosk.h"
 #include "platform/memory_tables.h"
-#include "platform/mouse_driver.h"
 #include "platform/picture.h"
-#include "platform/random_sequence.h"
 #include "platform/settings.h"
 #include "platform/text_screen.h"
 #include "platform/trace.h"
 
 namespace platform {
+
+// The mouse driver's own state, as a resident driver keeps it. The pointer's
+// position and buttons are the runtime's input; its shape and whether it
+// shows are the picture's overlay.
+struct MouseDriver {
+    int counter = -1;  // the pointer is drawn only at 0
+    bool reset_before = false;  // a reset was made earlier in the run
+    gfx::Rect range = gfx::Rect::of_size(vga_screen);
+
+    // The point held within the ranges, as every reading reports it.
+    gfx::Point held(gfx::Point p) const
+    {
+        return {std::clamp(p.x, range.left, range.right), std::clamp(p.y, range.top, range.bottom)};
+    }
+};
+
+// rand's state: never seeded, so every run gives the same sequence.
+struct RandomSequence {
+    std::uint32_t next = 1;
+};
 
 struct Runtime {
     Settings settings;                 // read by the services and the displays
@@ -33,7 +55,7 @@ struct Runtime {
     FarBlockTable far_blocks;          // far_register, FP_SEG, FP_OFF, MK_FP
     FarHeap far_heap;                  // farmalloc, farfree
     DriveTable drives;                 // chdir, setdisk and every path the services translate
-    Trace trace;                       // every service that traces
+    Trace& trace = program_trace();    // every service that traces
     InheritedDescriptors inherited;    // what the process was given: spawnl passes them on
     RandomSequence random;             // rand
 
@@ -63,12 +85,5 @@ void take_input(InputRequest request);
 
 // Ends the program as the display asked, if it asked.
 void end_if_requested();
-
-// The runtime's start-up, before the program's own code: answers --help and
-// --version, reads the settings and opens the trace (ending with status 2 on
-// a bad setting or a trace that cannot be opened), makes the display and,
-// with MENU_CONSOLE=window, the text screen, and puts the program's full
-// path in argv[0].
-void start_runtime(int argc, char** argv);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/ending_messages.h"
 #include "platform/runtime.h"
 #include "platform/sdl_message_box.h"
+#include "platform/startup.h"
 #include "platform/trace.h"
 
 namespace platform {

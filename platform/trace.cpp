@@ -6,8 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/runtime.h"
-
 namespace platform {
 
 std::error_code Trace::open(const std::string& path)
@@ -61,7 +59,13 @@ void Trace::stop_after_failure(int error)
     close();
 }
 
-void trace(std::string_view line) { runtime().trace.write(line); }
+Trace& program_trace()
+{
+    static Trace t;
+    return t;
+}
+
+void trace(std::string_view line) { program_trace().write(line); }
 
 std::string quoted(std::string_view s)
 {

@@ -33,7 +33,10 @@ private:
     std::string path_;
 };
 
-// A line in runtime()'s trace.
+// The program's one trace file, which the runtime's trace refers to.
+Trace& program_trace();
+
+// A line in the program's trace.
 void trace(std::string_view line);
 
 // s in double quotes with C escapes, as trace arguments are written.

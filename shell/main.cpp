@@ -11,7 +11,7 @@
 #include "mouse/mouse.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/startup.h"
 #include "shell/datfile.h"
 #include "shell/menu.h"
 

@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/interrupts.h"
 #include "platform/runtime.h"
+#include "platform/startup.h"
 #include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
