@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "colors/colors.h"
-#include "platform/graphics.h"
-#include "platform/picture_scaler.h"
-#include "platform/runtime.h"
+#include "platform/dos/graphics.h"
+#include "platform/dos/runtime.h"
+#include "platform/graphics/picture_scaler.h"
 #include "shell/menu.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // 1,300,000 passes in well under a second, so a pass well under 700 ns.
 #include <benchmark/benchmark.h>
 
-#include "platform/dos.h"
-#include "platform/headless_display.h"
-#include "platform/interrupts.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/runtime.h"
+#include "platform/headless/headless_display.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/constants.h"
-#include "platform/text_picture.h"
-#include "platform/text_terminal.h"
+#include "platform/base/constants.h"
+#include "platform/text/text_picture.h"
+#include "platform/text/text_terminal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "colors/colors.h"
 #include "files/files.h"
 #include "mouse/mouse.h"
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 #include "shell/menu.h"
 
 // Waits for a click of any button: X and Y hold where it was released.

@@ -3,7 +3,7 @@
 
 #include "colors/colors.h"
 #include "mouse/mouse.h"
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 #include "shell/menu.h"
 
 // A face in COLORFL with a colour-8 shadow and two frames in the current

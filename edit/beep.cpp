@@ -1,6 +1,6 @@
 // The error tone of the editors.
 #include "edit/edit.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // The caller waits while it sounds.
 void BEEP()

@@ -4,8 +4,8 @@
 // in the drawing colour and fill that the menu screen painter left.
 #include "colors/colors.h"
 #include "edit/edit.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 
 void EDIT(BOXTYPE* BOX)
 {

@@ -1,8 +1,8 @@
 // The line editor of the entry edit form's text fields.
 #include "edit/edit.h"
 #include "edit/line_keys.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 
 // Whether KEY would put a blank first in the label: a blank typed at its
 // start, or the first character deleted before a blank. The data file's

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "edit/edit.h"
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 
 namespace {
 

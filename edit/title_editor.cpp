@@ -2,7 +2,7 @@
 #include "colors/colors.h"
 #include "edit/edit.h"
 #include "edit/line_keys.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // Starts in overtype at position 0 and redraws the title bar with its cursor
 // after every key; Up and Down are refused, and a character stored at the

@@ -1,6 +1,6 @@
 // The y/n field editor of the entry edit form.
 #include "edit/edit.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // y or Y stores "y", n or N stores "n"; every other key but Enter, Ctrl-C
 // (taken as Enter), Up, Down and F10 sounds the tone. After each key that

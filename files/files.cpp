@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/menu.h"
 
 // The line being read, counted from 1, for the reports of values cut to fit.

@@ -2,7 +2,7 @@
 // pointer-shown flag, and the seven graphics pointer images.
 #pragma once
 
-#include "platform/interrupts.h"
+#include "platform/dos/interrupts.h"
 
 // 1 while the pointer is shown through MS_SHOW, 0 after MS_HIDE.
 inline int MOUSE;

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/base/palette.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The screen blanker of an idle menu.
 #include "colors/colors.h"
 #include "mouse/mouse.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "shell/menu.h"
 
 // Blanks the screen and moves "Press any key to continue" to a new place

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "mouse/mouse.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "shell/menu.h"
 
 // Starts graphics and sets the geometry; a graphics error ends the program

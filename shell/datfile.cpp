@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/menu.h"
 
 static const char DATNAME[] = "menu.dat";

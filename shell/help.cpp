@@ -1,6 +1,6 @@
 // The help panel over the bottom of the screen.
 #include "colors/colors.h"
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 #include "shell/menu.h"
 
 // Draws the panel and leaves it; the next repaint removes it. The 8 x 8 font

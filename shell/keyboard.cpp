@@ -5,7 +5,7 @@
 #include "edit/edit.h"
 #include "files/files.h"
 #include "mouse/mouse.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/menu.h"
 
 // Reads one key (called only when one is waiting) and acts on it, with the

@@ -9,9 +9,9 @@
 #include "colors/colors.h"
 #include "files/files.h"
 #include "mouse/mouse.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/startup.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
+#include "platform/startup/startup.h"
 #include "shell/datfile.h"
 #include "shell/menu.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/base/fonts.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void write(const char* out_path, const char* font_path, const std::vector<Hershe
         << "// The Hershey Fonts were originally created by Dr. A. V. Hershey while working\n"
         << "// at the U. S. National Bureau of Standards. The format of the font data in\n"
         << "// this distribution was originally created by James Hurt, Cognition, Inc.\n"
-        << "#include \"platform/fonts.h\"\n\n"
+        << "#include \"platform/base/fonts.h\"\n\n"
         << "namespace gfx::fonts::stroked {\n\n"
         << "const std::array<Glyph, char_count> glyphs = {{\n"
         << table.str() << "}};\n\n"

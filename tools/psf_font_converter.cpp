@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/base/fonts.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ void write(const char* out_path, const char* font_path, const std::string& sourc
 {
     std::ofstream file(out_path);
     file << "// Made at build time by psf_font_converter from " << font_path << ".\n"
-         << "#include \"platform/fonts.h\"\n\n"
+         << "#include \"platform/base/fonts.h\"\n\n"
          << source;
     if (!file)
         throw std::runtime_error(std::string("cannot write ") + out_path);

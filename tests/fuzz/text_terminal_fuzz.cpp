@@ -22,7 +22,7 @@
 
 #include <sanitizer/common_interface_defs.h>
 
-#include "platform/text_terminal.h"
+#include "platform/text/text_terminal.h"
 
 namespace {
 

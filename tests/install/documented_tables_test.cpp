@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ending.h"
-#include "platform/settings_table.h"
+#include "platform/settings/ending.h"
+#include "platform/settings/settings_table.h"
 #include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/runtime.h"
+#include "platform/display/display.h"
+#include "platform/dos/runtime.h"
 
 namespace test_support {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/runtime.h"
+#include "platform/dos/runtime.h"
 
 namespace test_support {
 

@@ -1,6 +1,6 @@
 #include "tests/support/text_screen_snapshot.h"
 
-#include "platform/fonts.h"
+#include "platform/base/fonts.h"
 
 namespace test_support {
 namespace {

@@ -1,6 +1,6 @@
 // The launcher's standard input on the text screen: what the terminal sends
 // for the keys typed, made into lines, and the echo of each key.
-#include "platform/canonical_input.h"
+#include "platform/text/canonical_input.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "trace_fixture.h"
-#include "platform/dos.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 

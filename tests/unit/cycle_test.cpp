@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "menu_screen_fixture.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/dos/graphics.h"
+#include "platform/dos/runtime.h"
 #include "shell/menu.h"
 #include "tests/support/fake_display.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "trace_fixture.h"
-#include "platform/dos.h"
-#include "platform/drives.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/fresh_runtime.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "colors/colors.h"
 #include "edit/edit.h"
 #include "menu_screen_fixture.h"
-#include "platform/dos_keys.h"
+#include "platform/input/dos_keys.h"
 #include "trace_fixture.h"
 
 namespace editor_test {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/interrupts.h"
+#include "platform/dos/interrupts.h"
 #include "tests/support/fresh_runtime.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "trace_fixture.h"
-#include "platform/fonts.h"
-#include "platform/runtime.h"
+#include "platform/base/fonts.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 

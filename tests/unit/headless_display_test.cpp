@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "trace_fixture.h"
-#include "platform/display_factory.h"
-#include "platform/headless_display.h"
-#include "platform/pty_session.h"
-#include "platform/runtime.h"
-#include "platform/text_screen_job.h"
+#include "platform/dos/runtime.h"
+#include "platform/dos/text_screen_job.h"
+#include "platform/headless/headless_display.h"
+#include "platform/processes/pty_session.h"
+#include "platform/startup/display_factory.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 

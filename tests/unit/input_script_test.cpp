@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_script.h"
-#include "platform/input_state.h"
+#include "platform/input/input_script.h"
+#include "platform/input/input_state.h"
 
 namespace platform::script {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "menu_screen_fixture.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
+#include "platform/dos/runtime.h"
 #include "shell/menu.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The jump scroll: plain text that would scroll out of sight before anyone
 // sees it is never read, and nothing shown, kept or answered differs from
 // a terminal that read every byte.
-#include "platform/jump_scroll.h"
+#include "platform/text/jump_scroll.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/constants.h"
-#include "platform/text_terminal.h"
+#include "platform/base/constants.h"
+#include "platform/text/text_terminal.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

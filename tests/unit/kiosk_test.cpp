@@ -7,10 +7,10 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_keys.h"
-#include "platform/interrupts.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/runtime.h"
+#include "platform/input/dos_keys.h"
 #include "tests/support/fresh_runtime.h"
 #include "trace_fixture.h"
 

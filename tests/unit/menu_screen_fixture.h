@@ -11,8 +11,8 @@
 #include <string>
 
 #include "mouse/mouse.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/dos/graphics.h"
+#include "platform/dos/runtime.h"
 #include "shell/menu.h"
 #include "tests/support/fresh_runtime.h"
 

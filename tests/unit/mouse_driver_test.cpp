@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "mouse_fixture.h"
-#include "platform/interrupts.h"
-#include "platform/runtime.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/fake_display.h"
 
 namespace {

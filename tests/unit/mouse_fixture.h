@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "mouse/mouse.h"
-#include "platform/runtime.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/fresh_runtime.h"
 #include "trace_fixture.h"
 

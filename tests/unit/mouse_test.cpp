@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mouse_fixture.h"
-#include "platform/pointer_shape.h"
+#include "platform/graphics/pointer_shape.h"
 
 namespace {
 

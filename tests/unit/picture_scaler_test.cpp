@@ -1,7 +1,7 @@
 // The picture scaled into window pixels: whole multiples as square blocks,
 // other sizes reduced smoothly so that every source pixel keeps the same
 // share; only the destination rows that changed source rows reach are written.
-#include "platform/picture_scaler.h"
+#include "platform/graphics/picture_scaler.h"
 
 #include <gtest/gtest.h>
 

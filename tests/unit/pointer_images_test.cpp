@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mouse_fixture.h"
-#include "platform/pointer_shape.h"
+#include "platform/graphics/pointer_shape.h"
 
 namespace {
 

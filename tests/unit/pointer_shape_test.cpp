@@ -2,7 +2,7 @@
 // the pointer drawn over it by its masks.
 #include <gtest/gtest.h>
 
-#include "platform/pointer_shape.h"
+#include "platform/graphics/pointer_shape.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "trace_fixture.h"
-#include "platform/dos.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/process.h"

@@ -1,7 +1,7 @@
 // Programs on a pseudo-terminal of their own: output, typed input, Ctrl-C,
 // the controlling terminal and the session, exit statuses and hang-up,
 // with real programs.
-#include "platform/pty_session.h"
+#include "platform/processes/pty_session.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/text_terminal.h"
+#include "platform/text/text_terminal.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 // Lines and rectangle outlines as spans: the spans of a shape never overlap
 // and cover exactly the pixels of its lines, each step drawn across the
 // line's major axis, the four sides of a rectangle joined at the corners.
-#include "platform/raster.h"
+#include "platform/graphics/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/drives.h"
-#include "platform/graphics.h"
-#include "platform/interrupts.h"
-#include "platform/runtime.h"
-#include "platform/startup.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/graphics.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/runtime.h"
+#include "platform/startup/startup.h"
 #include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"

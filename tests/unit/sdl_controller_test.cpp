@@ -7,8 +7,8 @@
 #include <optional>
 #include <ostream>
 
-#include "platform/dos_keys.h"
-#include "platform/sdl_controller.h"
+#include "platform/input/dos_keys.h"
+#include "platform/sdl/sdl_controller.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_keys.h"
-#include "platform/sdl_terminal_keys.h"
-#include "platform/text_terminal.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_terminal_keys.h"
+#include "platform/text/text_terminal.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/settings/settings.h"
 #include "tests/support/scratch.h"
 
 namespace {

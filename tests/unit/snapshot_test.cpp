@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/palette.h"
-#include "platform/snapshot.h"
+#include "platform/base/palette.h"
+#include "platform/graphics/snapshot.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/square_wave.h"
+#include "platform/sdl/square_wave.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // Keys into the sequences a terminal sends: from terminal keys, from typed
 // text and from the DOS key codes of the keyboard queue.
-#include "platform/terminal_keys.h"
+#include "platform/input/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_keys.h"
-#include "platform/text_terminal.h"
+#include "platform/input/dos_keys.h"
+#include "platform/text/text_terminal.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
-#include "platform/runtime.h"
+#include "platform/dos/runtime.h"
 #include "text_file_fixture.h"
 
 namespace {

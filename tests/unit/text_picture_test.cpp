@@ -1,6 +1,6 @@
 // The text screen's picture: cells drawn with the 8 x 16 font, exact pixels,
 // and the cursor; and the picture as a snapshot writes it.
-#include "platform/text_picture.h"
+#include "platform/text/text_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/constants.h"
-#include "platform/fonts.h"
-#include "platform/snapshot.h"
+#include "platform/base/constants.h"
+#include "platform/base/fonts.h"
+#include "platform/graphics/snapshot.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

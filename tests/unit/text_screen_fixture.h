@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime.h"
-#include "platform/terminal_keys.h"
+#include "platform/dos/runtime.h"
+#include "platform/input/terminal_keys.h"
 #include "tests/support/fake_display.h"
 #include "tests/support/fresh_runtime.h"
 

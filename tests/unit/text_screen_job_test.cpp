@@ -2,7 +2,7 @@
 // keys typed reaching them, Ctrl-C theirs alone, the display served while
 // they run, the window's end hanging them up, an overlay's status, and what
 // they are started with.
-#include "platform/text_screen_job.h"
+#include "platform/dos/text_screen_job.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/pty_session.h"
+#include "platform/dos/dos.h"
+#include "platform/processes/pty_session.h"
 #include "text_screen_fixture.h"
 #include "trace_fixture.h"
 #include "tests/support/process.h"

@@ -2,7 +2,7 @@
 // its terminal (and its output also on the streams it was given), lines
 // typed there as standard input, its picture, and its clearing at each
 // closegraph.
-#include "platform/text_screen.h"
+#include "platform/dos/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/constants.h"
-#include "platform/graphics.h"
-#include "platform/text_picture.h"
+#include "platform/base/constants.h"
+#include "platform/dos/graphics.h"
+#include "platform/text/text_picture.h"
 #include "text_screen_fixture.h"
 
 namespace platform {

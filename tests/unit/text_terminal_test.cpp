@@ -1,13 +1,13 @@
 // The text screen's terminal: bytes in, cells, colours and the cursor out,
 // the terminal's answers to programs' queries, and the lines kept from above.
-#include "platform/text_terminal.h"
+#include "platform/text/text_terminal.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "platform/constants.h"
+#include "platform/base/constants.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

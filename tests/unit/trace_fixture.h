@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/dos/runtime.h"
 #include "tests/support/scratch.h"
 
 namespace trace_test {

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "trace_fixture.h"
-#include "platform/runtime.h"
-#include "platform/trace.h"
+#include "platform/dos/runtime.h"
+#include "platform/settings/trace.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What SDL's video start-up is given in the environment: the compiled
 // Compose table's directory, made private to the user, and no session bus
 // to launch where none is named; all of it only while the video starts.
-#include "platform/video_startup.h"
+#include "platform/sdl/video_startup.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,7 +1,7 @@
 // The guard in front of libvterm: the text screen's terminal survives what
 // crashed or hung libvterm 0.1.4, shows what it can of it and keeps
 // answering; and libvterm gets its input in bounded pieces.
-#include "platform/vterm_guard.h"
+#include "platform/text/vterm_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_terminal.h"
+#include "platform/text/text_terminal.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

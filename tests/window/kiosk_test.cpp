@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "menu_window.h"
-#include "platform/display_factory.h"
-#include "platform/runtime.h"
+#include "platform/dos/runtime.h"
+#include "platform/startup/display_factory.h"
 #include "tests/support/fresh_runtime.h"
 #include "xvfb.h"
 

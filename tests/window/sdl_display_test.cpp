@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/display_factory.h"
-#include "platform/dos.h"
-#include "platform/interrupts.h"
-#include "platform/runtime.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/runtime.h"
+#include "platform/startup/display_factory.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 #include "xvfb.h"

@@ -1,0 +1,180 @@
+#include "platform/graphics/screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+namespace gfx {
+
+namespace {
+
+// The adapter has four colour planes: only the low four bits of a colour reach a pixel.
+constexpr std::uint8_t planes(int colour) { return static_cast<std::uint8_t>(colour & 0x0f); }
+
+// Where p lies in the row-major pixel vector; p must be on the screen.
+constexpr std::size_t offset(Size size, Point p) { return static_cast<std::size_t>(p.y * size.width + p.x); }
+
+}  // namespace
+
+Screen::Screen(Size size)
+    : size_(size), pixels_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0),
+      damage_(size.height, true)
+{
+}
+
+std::uint8_t Screen::at(Point p) const
+{
+    if (!bounds().contains(p))
+        return 0;
+    return pixels_[offset(size_, p)];
+}
+
+void Screen::set(Point p, int colour)
+{
+    if (!bounds().contains(p))
+        return;
+    pixels_[offset(size_, p)] = planes(colour);
+    damage_.add(p.y);
+    ++generation_;
+}
+
+void Screen::fill(Rect r, int colour)
+{
+    const Rect c = r.intersected(bounds());
+    if (c.empty())
+        return;
+    const std::uint8_t value = planes(colour);
+    // A byte stored through a pointer may alias the vector itself: the loops
+    // keep the row pointer and the sizes in locals.
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    const std::size_t span = static_cast<std::size_t>(c.width());
+    std::uint8_t* row = pixels_.data() + offset(size_, {c.left, c.top});
+    if (span == 1) {
+        // A column (a side of a box, a grid line): one store a row, no call.
+        for (int y = c.top; y <= c.bottom; ++y, row += width)
+            *row = value;
+    } else {
+        for (int y = c.top; y <= c.bottom; ++y, row += width)
+            std::fill_n(row, span, value);
+    }
+    damage_.add(c.top, c.bottom);
+    ++generation_;
+}
+
+Mask::Mask(std::vector<Point> pixels) : pixels_(std::move(pixels))
+{
+    std::sort(pixels_.begin(), pixels_.end(), [](Point a, Point b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    pixels_.erase(std::unique(pixels_.begin(), pixels_.end()), pixels_.end());
+    if (pixels_.empty())
+        return;
+    bounds_ = {pixels_.front().x, pixels_.front().y, pixels_.front().x, pixels_.back().y};
+    for (Point p : pixels_)
+        bounds_ = {std::min(bounds_.left, p.x), bounds_.top, std::max(bounds_.right, p.x), bounds_.bottom};
+    // Each row's groups start every 16 pixels from the left of the bounds.
+    const int across = (bounds_.width() + group_width - 1) / group_width;
+    reach_ = {bounds_.left, bounds_.top, bounds_.left + across * group_width - 1, bounds_.bottom};
+    for (std::size_t i = 0; i < pixels_.size();) {
+        const int y = pixels_[i].y;
+        const int x = bounds_.left + (pixels_[i].x - bounds_.left) / group_width * group_width;
+        Group group{{}, x, y};
+        for (; i < pixels_.size() && pixels_[i].y == y && pixels_[i].x < x + group_width; ++i)
+            group.lanes[pixels_[i].x - x] = 0xff;
+        groups_.push_back(group);
+    }
+}
+
+void Screen::fill_mask(Point origin, const Mask& mask, int colour)
+{
+    const auto placed = [origin](Rect r) {
+        return Rect{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom};
+    };
+    const Rect shown = placed(mask.bounds()).intersected(bounds());
+    if (shown.empty())
+        return;
+    const std::uint8_t value = planes(colour);
+    // A byte written through a pointer may alias anything: the loops keep
+    // what they need in locals.
+    std::uint8_t* const data = pixels_.data();
+    const int width = size_.width;
+    if (const Rect reach = placed(mask.reach()); reach.intersected(bounds()) == reach) {
+        const Mask::Lanes colours = Mask::Lanes{} + value;
+        int y = mask.bounds().top;
+        std::uint8_t* row = data + (origin.y + y) * width;
+        for (const Mask::Group& group : mask.groups()) {
+            if (group.y != y) {
+                row += (group.y - y) * width;
+                y = group.y;
+            }
+            std::uint8_t* const at = row + origin.x + group.x;
+            Mask::Lanes now;
+            std::memcpy(&now, at, sizeof now);
+            now = (now & ~group.lanes) | (colours & group.lanes);
+            std::memcpy(at, &now, sizeof now);
+        }
+    } else {
+        // Partly off the screen: the pixels off it are left out.
+        for (Point p : mask.pixels())
+            if (const Point at{origin.x + p.x, origin.y + p.y}; shown.contains(at))
+                data[at.y * width + at.x] = value;
+    }
+    // A row of the bounds without a pixel of the mask costs the display
+    // only a comparison.
+    damage_.add(shown.top, shown.bottom);
+    ++generation_;
+}
+
+void Screen::xor_fill(Rect r, int colour)
+{
+    const Rect c = r.intersected(bounds());
+    if (c.empty())
+        return;
+    const std::uint8_t bits = planes(colour);
+    for (int y = c.top; y <= c.bottom; ++y) {
+        auto row = pixels_.begin() + y * size_.width;
+        for (auto p = row + c.left; p != row + c.right + 1; ++p)
+            *p ^= bits;
+    }
+    damage_.add(c.top, c.bottom);
+    ++generation_;
+}
+
+void Screen::write_row(Point start, std::span<const std::uint8_t> colours)
+{
+    if (start.y < 0 || start.y >= size_.height || colours.empty())
+        return;
+    const int left = std::max(start.x, 0);
+    const int right = std::min(start.x + static_cast<int>(colours.size()) - 1, size_.width - 1);
+    if (left > right)
+        return;
+    std::uint8_t* to = pixels_.data() + offset(size_, {left, start.y});
+    const std::uint8_t* from = colours.data() + (left - start.x);
+    for (int n = right - left + 1; n > 0; --n)
+        *to++ = planes(*from++);
+    damage_.add(start.y);
+    ++generation_;
+}
+
+void Screen::copy_rows(int top, int bottom, int to)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, size_.height - 1);
+    // Only the rows that land on the screen are copied.
+    const int first = std::max(top, top - to);
+    const int last = std::min(bottom, size_.height - 1 - (to - top));
+    if (first > last)
+        return;
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    std::memmove(pixels_.data() + static_cast<std::size_t>(first + to - top) * width,
+                 pixels_.data() + static_cast<std::size_t>(first) * width,
+                 static_cast<std::size_t>(last - first + 1) * width);
+    damage_.add(first + to - top, last + to - top);
+    ++generation_;
+}
+
+RowDamage Screen::take_damage()
+{
+    return std::exchange(damage_, RowDamage(size_.height));
+}
+
+}  // namespace gfx

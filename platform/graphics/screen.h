@@ -1,0 +1,86 @@
+// The graphics screen: one colour number (0..15) per pixel. The palette and
+// the background colour are kept apart (palette.h); the screen holds numbers only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/base/geometry.h"
+#include "platform/graphics/row_damage.h"
+
+namespace gfx {
+
+// The pixels of a shape relative to an origin, each once, with the
+// rectangle that holds them all; kept also as runs of 16 pixels along its
+// rows, each with the pixels it holds, so that a shape wholly on the
+// screen is drawn 16 pixels at a store.
+class Mask {
+public:
+    static constexpr int group_width = 16;
+    using Lanes = std::uint8_t __attribute__((vector_size(group_width)));
+    // 16 pixels from (x, y) of which those whose lane is 0xff belong to the shape.
+    struct Group {
+        Lanes lanes;
+        int x, y;
+    };
+
+    Mask() = default;
+    // The pixels in any order, some perhaps more than once.
+    explicit Mask(std::vector<Point> pixels);
+
+    // Top row first, leftmost first within a row.
+    const std::vector<Point>& pixels() const { return pixels_; }
+    Rect bounds() const { return bounds_; }
+    const std::vector<Group>& groups() const { return groups_; }
+    // What the groups read and write: the bounds, widened to whole groups.
+    Rect reach() const { return reach_; }
+
+private:
+    std::vector<Point> pixels_;
+    Rect bounds_{};
+    std::vector<Group> groups_;
+    Rect reach_{};
+};
+
+class Screen {
+public:
+    explicit Screen(Size size);
+
+    Size size() const { return size_; }
+    Rect bounds() const { return Rect::of_size(size_); }
+
+    // Colour number at p; 0 outside the screen.
+    std::uint8_t at(Point p) const;
+    // Writes the low four bits of colour at p; nothing outside the screen.
+    void set(Point p, int colour);
+    // Every pixel of r that lies on the screen takes the colour.
+    void fill(Rect r, int colour);
+    // Exclusive-or of the low four bits of colour into every pixel of r that lies on the screen.
+    void xor_fill(Rect r, int colour);
+    // Every pixel of the mask placed at origin that lies on the screen takes the colour.
+    void fill_mask(Point origin, const Mask& mask, int colour);
+    // The pixels from start rightwards take the low four bits of the
+    // colours, those of them that lie on the screen.
+    void write_row(Point start, std::span<const std::uint8_t> colours);
+    // Rows top..bottom (on the screen) are copied to start at row to: what
+    // lies there before is written over, the rows copied from stay as they are.
+    void copy_rows(int top, int bottom, int to);
+
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+    // Grows with every change, so a display can tell whether to show the screen again.
+    std::uint64_t generation() const { return generation_; }
+
+    // The rows drawn since the last call (at first, every row), for the one
+    // display that shows the screen.
+    RowDamage take_damage();
+
+private:
+    Size size_;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t generation_ = 0;
+    RowDamage damage_;
+};
+
+}  // namespace gfx
