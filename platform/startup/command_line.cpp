@@ -1,4 +1,4 @@
-#include "platform/startup/command_line.h"
+#include "platform/startup/startup.h"
 
 #include <algorithm>
 #include <cerrno>

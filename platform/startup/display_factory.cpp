@@ -1,7 +1,7 @@
 #include "platform/dos/runtime.h"
 #include "platform/headless/headless_display.h"
 #include "platform/sdl/sdl_display.h"
-#include "platform/startup/display_factory.h"
+#include "platform/startup/startup.h"
 
 namespace platform {
 

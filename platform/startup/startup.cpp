@@ -11,8 +11,6 @@
 #include "platform/settings/ending.h"
 #include "platform/settings/ending_messages.h"
 #include "platform/settings/trace.h"
-#include "platform/startup/command_line.h"
-#include "platform/startup/display_factory.h"
 #include "platform/startup/startup.h"
 
 namespace platform {

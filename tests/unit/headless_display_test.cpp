@@ -15,7 +15,7 @@
 #include "platform/dos/text_screen_job.h"
 #include "platform/headless/headless_display.h"
 #include "platform/processes/pty_session.h"
-#include "platform/startup/display_factory.h"
+#include "platform/startup/startup.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 

@@ -15,7 +15,7 @@
 
 #include "menu_window.h"
 #include "platform/dos/runtime.h"
-#include "platform/startup/display_factory.h"
+#include "platform/startup/startup.h"
 #include "tests/support/fresh_runtime.h"
 #include "xvfb.h"
 

@@ -15,7 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/runtime.h"
-#include "platform/startup/display_factory.h"
+#include "platform/startup/startup.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
 #include "xvfb.h"
