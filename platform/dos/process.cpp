@@ -11,7 +11,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/runtime.h"
-#include "platform/dos/text_screen_job.h"
+#include "platform/dos/text_screen.h"
 #include "platform/processes/exec_vector.h"
 #include "platform/processes/foreground_job.h"
 #include "platform/settings/ending.h"

@@ -3,7 +3,11 @@
 // streams are on it: what it writes to standard output and error shows
 // there (and also goes to the streams it was started with, so that nothing
 // is lost to a clear or to the end of the program), and its standard input
-// is the lines typed there. Commands run on it (text_screen_job.h).
+// is the lines typed there. Commands that the program waits for run on it,
+// each on a pseudo-terminal of its own that the terminal shows, as its
+// controlling terminal in a session of its own, so that Ctrl-C typed there
+// interrupts it and not the program. Signals sent to the program meanwhile
+// are handled as for a foreground job (command_signals.h).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display/display.h"
 #include "platform/graphics/picture.h"
 #include "platform/input/terminal_keys.h"
+#include "platform/processes/foreground_job.h"
+#include "platform/processes/pty_session.h"
 #include "platform/text/canonical_input.h"
 #include "platform/text/text_terminal.h"
 
@@ -66,5 +73,17 @@ private:
     };
     Stream in_, out_, err_;
 };
+
+// What the display waits for while a command runs on the text screen: its
+// news, and whether it is asleep.
+WaitSet wait_set_of(const PtySession& command);
+
+// Starts program with the arguments (element 0 its name) and the
+// descriptors the program was given, and serves the runtime's display (which
+// the text screen needs) until the command has ended and all it wrote is
+// shown. Keys typed meanwhile go to it. A display's end request (the window
+// closed) hangs the command's terminal up and ends the program once the
+// command's session has ended (job_ending.h), as a passed signal does.
+JobEnd run_on_text_screen(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/dos/text_screen_job.h"
+#include "platform/dos/text_screen.h"
 
 #include <poll.h>
 

@@ -12,7 +12,7 @@
 
 #include "trace_fixture.h"
 #include "platform/dos/runtime.h"
-#include "platform/dos/text_screen_job.h"
+#include "platform/dos/text_screen.h"
 #include "platform/headless/headless_display.h"
 #include "platform/processes/pty_session.h"
 #include "platform/startup/startup.h"

@@ -2,7 +2,7 @@
 // keys typed reaching them, Ctrl-C theirs alone, the display served while
 // they run, the window's end hanging them up, an overlay's status, and what
 // they are started with.
-#include "platform/dos/text_screen_job.h"
+#include "platform/dos/text_screen.h"
 
 #include <gtest/gtest.h>
 
