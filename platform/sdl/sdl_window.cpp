@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 #include "platform/sdl/video_startup.h"
 #include "platform/sdl/wayland_session.h"
@@ -73,31 +72,6 @@ void prefer_visible_video_drivers(bool without_wayland)
                             named && *named ? SDL_HINT_NORMAL : SDL_HINT_OVERRIDE);
 }
 
-// The window's class and instance (X11) and application id (Wayland) are
-// the installed command's name, which its desktop entry gives as
-// StartupWMClass. SDL reads them from the environment as its video starts;
-// they are set for that span alone, so that no command inherits them, and
-// a value the user set is kept.
-class WindowClassForStartup {
-public:
-    WindowClassForStartup()
-    {
-        for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
-            if (std::getenv(name) == nullptr && setenv(name, MENU_COMMAND, 1) == 0)
-                set_.push_back(name);
-    }
-    ~WindowClassForStartup()
-    {
-        for (const char* name : set_)
-            unsetenv(name);
-    }
-    WindowClassForStartup(const WindowClassForStartup&) = delete;
-    WindowClassForStartup& operator=(const WindowClassForStartup&) = delete;
-
-private:
-    std::vector<const char*> set_;
-};
-
 }  // namespace
 
 SdlWindow::SdlWindow(const Settings& settings)
@@ -136,7 +110,7 @@ std::optional<std::string> SdlWindow::create(gfx::Size screen, x11::ConnectionLo
     prefer_visible_video_drivers(seatless);
     x11::report_protocol_errors();
     const VideoStartupEnvironment environment;
-    if (WindowClassForStartup window_class; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return seatless && !std::getenv("DISPLAY") ? cannot_open_without_seat() : cannot_open(SDL_GetError());
     on_x11_ = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
     // On X the window's own surface, drawn by us: no 3-D driver, its threads

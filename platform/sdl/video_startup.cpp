@@ -54,6 +54,9 @@ std::string compose_cache_directory(const std::string& home, const char* xdg_cac
 
 VideoStartupEnvironment::VideoStartupEnvironment()
 {
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
+        if (!std::getenv(name))
+            set(name, MENU_COMMAND);
     // libX11 keeps the table for a user who runs it with their own rights,
     // root excepted, in XCOMPOSECACHE, else in ~/.compose-cache if it is there.
     const char* home = std::getenv("HOME");

@@ -1,6 +1,9 @@
 // What SDL's video start-up is given in the environment besides the user's
 // own, only while it starts and the window is made (so that no command
 // inherits it), and only where the user has set nothing of the kind:
+// - the window's class and instance (X11) and application id (Wayland): the
+//   installed command's name, which its desktop entry gives as
+//   StartupWMClass;
 // - a directory for the compiled Compose table of the X input method, so
 //   that each later start maps the table from there instead of reading and
 //   compiling it into its own memory;

@@ -85,6 +85,26 @@ TEST(VideoStartupEnvironment, NamesNoSessionBusWhileTheVideoStartsWhereNoneIsNam
     EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
 }
 
+// The window's class is the command's name while the video starts; a
+// class the user set is kept.
+TEST(VideoStartupEnvironment, NamesTheWindowsClassWhileTheVideoStarts)
+{
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+        SCOPED_TRACE(name);
+        {
+            ScopedEnv unset(name, std::nullopt);
+            {
+                const VideoStartupEnvironment environment;
+                EXPECT_EQ(env(name), MENU_COMMAND);
+            }
+            EXPECT_EQ(env(name), std::nullopt) << "commands started later do not inherit it";
+        }
+        ScopedEnv users(name, "mine");
+        const VideoStartupEnvironment environment;
+        EXPECT_EQ(env(name), "mine");
+    }
+}
+
 // systemd's and dbus-broker's sessions name no address: libdbus finds the
 // user's bus in the runtime directory, and it is left to find it.
 TEST(VideoStartupEnvironment, LeavesTheSessionBusOfTheRuntimeDirectory)
