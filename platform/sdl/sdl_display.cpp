@@ -44,7 +44,7 @@ public:
           window_(settings),
           presenter_([this](gfx::Size area, bool text, gfx::Size size) { return place(area, text, size); },
                      make_surface_target(window_)),
-          events_(window_, input, picture, settings),
+          events_(window_, input, picture, settings, open_),
           waits_(settings, window_, input, *this)
     {
     }
@@ -69,7 +69,6 @@ private:
     void present_if_due() override;
     void present();
     gfx::Rect place(gfx::Size area, bool text, gfx::Size picture) const;
-    void graphics_open(bool open);
 
     void connection_lost(const std::string& display, bool server_runs) override;
 
@@ -82,7 +81,7 @@ private:
     EventTranslator events_;
     HostWaits waits_;
 
-    bool open_ = false;
+    bool open_ = false;  // graphics is open: the menu reads keys and the mouse
     bool connection_ended_ = false;  // told once: Xlib may tell again as the program goes on
     bool drop_early_input_ = false;  // kiosk use: graphics opened, and the menu's first poll is still to come
     std::optional<Clock::time_point> hide_at_;  // a close left the window to be hidden then
@@ -104,18 +103,12 @@ void SdlDisplay::connection_lost(const std::string& display, bool server_runs)
     if (connection_ended_)
         return;
     connection_ended_ = true;
-    graphics_open(false);
+    open_ = false;
     if (server_runs)
         end_with_window(window_, input_, ExitStatus::ended_from_outside,
                         "the connection to the display \"" + display + "\" was closed");
     else
         end_with_window(window_, input_, ExitStatus::ended, "lost the display \"" + display + "\": its X server ended");
-}
-
-void SdlDisplay::graphics_open(bool open)
-{
-    open_ = open;
-    events_.graphics_open(open);
 }
 
 std::optional<std::string> SdlDisplay::open(gfx::Size size)
@@ -135,7 +128,7 @@ std::optional<std::string> SdlDisplay::open(gfx::Size size)
     hide_at_.reset();  // shown again before it was hidden: it stays
     // Back from a command: the user goes on at once, without clicking the window first.
     window_.raise();
-    graphics_open(true);
+    open_ = true;
     drop_early_input_ = settings_.kiosk;
     presenter_.redraw();
     waits_.restart(Clock::now());
@@ -157,7 +150,7 @@ void SdlDisplay::close()
     // text screen (a present, not due before then).
     if (changed())
         present();
-    graphics_open(false);
+    open_ = false;
     waits_.forget_owed();
     if (!window_.lost() && settings_.console != ConsoleKind::window)
         hide_at_ = presenter_.last_present() + window_.frame();
@@ -217,7 +210,7 @@ bool SdlDisplay::handle(const SDL_Event& e)
     if (exposed)
         presenter_.resend();
     if (window_.lost())
-        graphics_open(false);
+        open_ = false;
     return input;
 }
 

@@ -27,8 +27,9 @@ void end_with_window(SdlWindow& window, Input& input, ExitStatus status, const s
     input.end_request = EndRequest{status, message};
 }
 
-EventTranslator::EventTranslator(SdlWindow& window, Input& input, const Picture& picture, const Settings& settings)
-    : window_(window), input_(input), picture_(picture), kiosk_(settings.kiosk)
+EventTranslator::EventTranslator(SdlWindow& window, Input& input, const Picture& picture, const Settings& settings,
+                                 const bool& graphics_open)
+    : window_(window), input_(input), picture_(picture), kiosk_(settings.kiosk), graphics_open_(graphics_open)
 {
 }
 

@@ -27,12 +27,12 @@ void end_with_window(SdlWindow& window, Input& input, ExitStatus status, const s
 
 class EventTranslator {
 public:
-    EventTranslator(SdlWindow& window, Input& input, const Picture& picture, const Settings& settings);
+    // graphics_open: the display's own, whether the menu reads keys and the mouse.
+    EventTranslator(SdlWindow& window, Input& input, const Picture& picture, const Settings& settings,
+                    const bool& graphics_open);
 
     // Kiosk use: game controllers' keys too.
     void start();
-    // Graphics is open (the menu reads keys and the mouse) or not.
-    void graphics_open(bool open) { graphics_open_ = open; }
     // One host event into the input; true for input. An exposed window is
     // told in `exposed`.
     bool handle(const SDL_Event& e, bool& exposed);
@@ -53,7 +53,7 @@ private:
     Input& input_;
     const Picture& picture_;
     const bool kiosk_;
-    bool graphics_open_ = false;
+    const bool& graphics_open_;
     GameControllers controllers_;  // kiosk use only
 };
 
