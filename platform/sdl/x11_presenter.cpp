@@ -84,6 +84,9 @@ private:
     gfx::Size size_{};
     gfx::Rect place_{};
     PictureScaler scaler_;
+    // At a whole scale the scaler makes one window row per source row and
+    // the server copies it into the rest: the window rows a source row fills.
+    int repeat_ = 1;
     PixelPalette palette_{};            // the pixel of each colour number
     XImage image_;                      // the strip as the server is sent it
     std::vector<std::uint32_t> strip_;  // window rows converted, before they are sent
@@ -124,7 +127,10 @@ std::uint32_t X11Target::pixel(gfx::Rgb colour) const
 void X11Target::lay_out(gfx::Rect place, gfx::Size picture, int background)
 {
     place_ = place;
-    scaler_ = PictureScaler(picture, {place_.width(), place_.height()});
+    const bool whole = place_.height() >= picture.height && place_.width() % picture.width == 0 &&
+                       place_.height() % picture.height == 0;
+    repeat_ = whole ? place_.height() / picture.height : 1;
+    scaler_ = PictureScaler(picture, {place_.width(), place_.height() / repeat_});
     for (std::size_t i = 0; i < palette_.size(); ++i)
         palette_[i] = pixel(gfx::standard_palette[gfx::shown_colour(static_cast<int>(i), background)]);
     // The bars beside the picture are black; the picture's own pixels are all converted after.
@@ -166,7 +172,6 @@ void X11Target::convert(std::span<const std::uint8_t> pixels, int first, int las
     // fitted: a window row across two source rows).
     fit_strip(to.width, (to.height + from.height - 1) / from.height + 1);
     const int pitch = to.width * 4;
-    const int repeat = to.width % from.width == 0 && to.height % from.height == 0 ? to.height / from.height : 1;
     auto rows_of = [this](int a, int b) {
         const auto [top, bottom] = scaler_.rows_reached(a, b);
         return bottom - top + 1;
@@ -180,25 +185,24 @@ void X11Target::convert(std::span<const std::uint8_t> pixels, int first, int las
         // told: rows from `top` on land at the strip's start.
         auto* strip = reinterpret_cast<std::uint8_t*>(strip_.data());
         scaler_.convert(pixels, palette_, a, b, strip - static_cast<std::ptrdiff_t>(top) * pitch, pitch);
-        if (repeat == 1) {
+        if (repeat_ == 1) {
             XPutImage(display_, pixmap_, gc_, &image_, 0, 0, place_.left, place_.top + top,
                       static_cast<unsigned>(to.width), static_cast<unsigned>(bottom - top + 1));
         } else {
-            // At a whole scale the window rows of a source row are alike:
-            // one is sent, and the server copies it into the others.
             for (int y = a; y <= b; ++y) {
-                const int row = place_.top + y * repeat;
-                XPutImage(display_, pixmap_, gc_, &image_, 0, y * repeat - top, place_.left, row,
+                const int row = place_.top + y * repeat_;
+                XPutImage(display_, pixmap_, gc_, &image_, 0, y - top, place_.left, row,
                           static_cast<unsigned>(to.width), 1);
-                for (int copy = 1; copy < repeat; ++copy)
+                for (int copy = 1; copy < repeat_; ++copy)
                     XCopyArea(display_, pixmap_, pixmap_, gc_, place_.left, row, static_cast<unsigned>(to.width), 1,
                               place_.left, row + copy);
             }
         }
         a = b + 1;
     }
-    const int top = place_.top + scaler_.rows_reached(first, last).first;
-    const int bottom = place_.top + scaler_.rows_reached(first, last).second;
+    const auto [reached_top, reached_bottom] = scaler_.rows_reached(first, last);
+    const int top = place_.top + reached_top * repeat_;
+    const int bottom = place_.top + (reached_bottom + 1) * repeat_ - 1;
     if (!converted_.empty() && converted_.back().second + 1 >= top)
         converted_.back().second = std::max(converted_.back().second, bottom);
     else
