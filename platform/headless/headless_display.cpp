@@ -102,10 +102,10 @@ void HeadlessDisplay::serve_text(const WaitSet& waits)
     // Virtual time: only the command can bring something now, or a key step
     // waits for it to fall asleep. A wait set with nothing to wait on looks
     // again after a while, as for a key step.
-    WaitSet news = waits;
+    auto descriptors = waits.descriptors;  // poll writes their events
     const bool keys_next = next_ < steps_.size() && std::holds_alternative<script::Keys>(steps_[next_]);
-    const bool nothing = news.count == 0 && !news.deadline;
-    ::poll(news.descriptors.data(), news.count, keys_next || nothing ? asleep_check_ms : ms_until(news.deadline));
+    const bool nothing = waits.count == 0 && !waits.deadline;
+    ::poll(descriptors.data(), waits.count, keys_next || nothing ? asleep_check_ms : ms_until(waits.deadline));
 }
 
 void HeadlessDisplay::take_steps(Request request)

@@ -9,11 +9,6 @@ std::size_t plain_prefix(std::string_view bytes)
     return static_cast<std::size_t>(std::ranges::find_if_not(bytes, is_plain_text) - bytes.begin());
 }
 
-std::size_t plain_suffix(std::string_view bytes)
-{
-    return static_cast<std::size_t>(std::find_if_not(bytes.rbegin(), bytes.rend(), is_plain_text) - bytes.rbegin());
-}
-
 std::size_t unseen_prefix(std::string_view plain, std::size_t line_feeds)
 {
     std::size_t found = 0;

@@ -12,9 +12,8 @@ namespace platform {
 
 constexpr bool is_plain_text(char c) { return (c >= 0x20 && c < 0x7f) || c == '\r' || c == '\n' || c == '\t'; }
 
-// How many of the first bytes are plain; how many of the last.
+// How many of the first bytes are plain.
 std::size_t plain_prefix(std::string_view bytes);
-std::size_t plain_suffix(std::string_view bytes);
 
 // The line feeds that scroll out of sight all that a terminal of the given
 // rows, which keeps kept_lines above them, showed and kept, its cursor on

@@ -237,11 +237,9 @@ void TextTerminal::write(std::string_view bytes)
         bytes.remove_prefix(guard.write_until_plain_text_is_read_in_whole_lines(bytes.substr(0, plain_prefix(bytes))));
     }
     // Lines that stream on while nobody looks are kept to what could show.
-    constexpr std::size_t most_waiting = std::size_t{1} << 20;
+    constexpr std::size_t most_waiting = std::size_t{1} << 19;
     if (waiting_.size() > most_waiting)
-        pass_over_unseen_text();
-    if (waiting_.size() > most_waiting / 2)
-        read_waiting_text();
+        read_waiting_text();  // passing over first what would never show
 }
 
 void TextTerminal::read_waiting_text() const

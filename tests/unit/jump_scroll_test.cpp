@@ -75,7 +75,6 @@ TEST(JumpScroll, PlainTextIsPrintableAsciiCarriageReturnLineFeedAndTab)
 {
     const std::string text = "seq 1\r\n\tten\x1b[mend";
     EXPECT_EQ(plain_prefix(text), 11u);
-    EXPECT_EQ(plain_suffix(text), 5u) << "\"[mend\"";
     for (const char c : {'\x1b', '\0', '\b', '\x7f', '\x0b', '\xc3'})
         EXPECT_FALSE(is_plain_text(c)) << int{c};
 }
