@@ -55,17 +55,9 @@ struct ScreenCase {
     friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class FullScreenTest : public window_test::MenuWindowTest, public testing::WithParamInterface<ScreenCase> {
+class FullScreenTest : public window_test::WindowManagerCaseTest<ScreenCase> {
 protected:
-    FullScreenTest() : MenuWindowTest(GetParam().screen) {}
-    void SetUp() override
-    {
-        MenuWindowTest::SetUp();
-        if (IsSkipped() || !GetParam().window_manager)
-            return;
-        if (auto problem = start_window_manager())
-            GTEST_SKIP() << *problem;
-    }
+    FullScreenTest() : WindowManagerCaseTest(GetParam().screen) {}
 
     // The window pixel that shows screen pixel (x, y) whole, full screen.
     static int across(int x) { return GetParam().left + static_cast<int>(std::ceil(x * GetParam().scale)); }

@@ -80,17 +80,9 @@ struct LeaveCase {
     friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StaysFullScreen : public window_test::MenuWindowTest, public testing::WithParamInterface<LeaveCase> {
+class StaysFullScreen : public window_test::WindowManagerCaseTest<LeaveCase> {
 protected:
-    StaysFullScreen() : MenuWindowTest("1280x1024x24") {}
-    void SetUp() override
-    {
-        MenuWindowTest::SetUp();
-        if (IsSkipped() || !GetParam().window_manager)
-            return;
-        if (auto problem = start_window_manager())
-            GTEST_SKIP() << *problem;
-    }
+    StaysFullScreen() : WindowManagerCaseTest("1280x1024x24") {}
     static bool covers_the_screen(unsigned long window)
     {
         auto g = window_test::window_geometry(window);

@@ -176,4 +176,20 @@ protected:
     std::unique_ptr<WindowManager> manager_;
 };
 
+// A window test of a table whose cases say whether openbox runs (their
+// `window_manager`): started with the server, skipped where it cannot start.
+template <typename Case>
+class WindowManagerCaseTest : public MenuWindowTest, public testing::WithParamInterface<Case> {
+protected:
+    using MenuWindowTest::MenuWindowTest;
+    void SetUp() override
+    {
+        MenuWindowTest::SetUp();
+        if (IsSkipped() || !this->GetParam().window_manager)
+            return;
+        if (auto problem = start_window_manager())
+            GTEST_SKIP() << *problem;
+    }
+};
+
 }  // namespace window_test
