@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/settings/trace.h"
+
 // Defined where platform_sdl is linked in; null in the menu, which loads it.
 extern "C" [[gnu::weak]] const platform::SdlModule menu_sdl_module;
 
@@ -39,7 +41,7 @@ SdlModuleLoad load()
     if (path.empty())
         return {nullptr, cannot_load(MENU_SDL_MODULE, std::string("the program's own place is not known: ") +
                                                           std::strerror(errno))};
-    const std::string quoted = "\"" + path + "\"";
+    const std::string named = quoted(path);
     // Every symbol is bound now, so that a module that does not fit the
     // program is refused here rather than ending it later.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -48,13 +50,13 @@ SdlModuleLoad load()
         std::string_view error = ::dlerror();
         if (error.starts_with(path + ": "))
             error.remove_prefix(path.size() + 2);
-        return {nullptr, cannot_load(quoted, std::string(error))};
+        return {nullptr, cannot_load(named, std::string(error))};
     }
     const auto* module = static_cast<const SdlModule*>(::dlsym(handle, sdl_module_entry));
     if (module == nullptr)
-        return {nullptr, cannot_load(quoted, std::string("it has no ") + sdl_module_entry)};
+        return {nullptr, cannot_load(named, std::string("it has no ") + sdl_module_entry)};
     if (std::string_view(module->version) != MENU_VERSION)
-        return {nullptr, cannot_load(quoted, std::string("it is of version ") + module->version +
+        return {nullptr, cannot_load(named, std::string("it is of version ") + module->version +
                                                  ", the program of " MENU_VERSION)};
     return {module, {}};
 }
