@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "platform/dos/runtime.h"
-#include "platform/sdl/sdl_message_box.h"
 #include "platform/settings/ending.h"
 #include "platform/settings/ending_messages.h"
 #include "platform/settings/trace.h"
+#include "platform/startup/sdl_module_loader.h"
 #include "platform/startup/startup.h"
 
 namespace platform {
@@ -48,7 +48,7 @@ void start_runtime(int argc, char** argv)
     // scripts run, nor in kiosk use, where nobody may close it.
     if (r.settings.message_box && r.settings.display != DisplayKind::headless && !r.settings.kiosk &&
         !::isatty(STDERR_FILENO))
-        keep_ending_messages(show_message_box);
+        keep_ending_messages(show_message_box_from_module);
     if (r.settings.console == ConsoleKind::window)
         r.text = std::make_unique<TextScreen>(r.picture);
     if (argc > 0) {

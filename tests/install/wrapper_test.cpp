@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "installed_tree.h"
@@ -342,6 +343,18 @@ TEST_F(WrapperTest, WithoutTheExampleTheProgramMakesAnEmptyMenu)
                                   ": starting with an empty menu\n"))
         << r.err;
     EXPECT_EQ(read_file(users_menu()), default_menu_dat());
+}
+
+// Beside the installed program, its window's module is found and loaded:
+// SDL then says that it finds no display.
+TEST_F(WrapperTest, TheInstalledProgramLoadsItsWindowsModule)
+{
+    EXPECT_TRUE(fs::exists(tree.program().parent_path() / "sdl_display.so"));
+    RunOptions options = as_user();
+    options.env.insert(options.env.end(), {{"MENU_DISPLAY", "window"}, {"DISPLAY", ":4095"}});
+    RunResult r = run("key esc\n", options);
+    EXPECT_EQ(r.status, 69);
+    EXPECT_THAT(r.out, testing::StartsWith("\nGraphics error: cannot open the X display \":4095\""));
 }
 
 TEST_F(WrapperTest, WithoutTheProgramSaysToInstallAgain)

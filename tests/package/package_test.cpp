@@ -69,7 +69,8 @@ TEST_F(PackageTest, HoldsTheInstalledFilesOwnedByRoot)
         EXPECT_EQ(m.owner, "root/root") << line;
         if (m.mode.starts_with("d"))
             continue;
-        bool program = m.path.starts_with("./usr/bin/") || m.path.starts_with("./usr/libexec/");
+        bool program = m.path.starts_with("./usr/bin/") ||
+                       (m.path.starts_with("./usr/libexec/") && !m.path.ends_with(".so"));
         EXPECT_EQ(m.mode, program ? "-rwxr-xr-x" : "-rw-r--r--") << line;
         files.insert(m.path);
     }
@@ -77,6 +78,7 @@ TEST_F(PackageTest, HoldsTheInstalledFilesOwnedByRoot)
     std::set<std::string> expected = {
         "./usr/bin/" + c,
         "./usr/libexec/" + c + "/menu",
+        "./usr/libexec/" + c + "/sdl_display.so",
         "./usr/share/" + c + "/menu.dat",
         "./usr/share/" + c + "/kiosk/menu.dat",
         "./usr/share/applications/" + c + ".desktop",
