@@ -67,7 +67,8 @@ public:
     // lies there before is written over, the rows copied from stay as they are.
     void copy_rows(int top, int bottom, int to);
 
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Every pixel, row by row.
+    const std::vector<std::uint8_t>& pixels() const;
 
     // Grows with every change, so a display can tell whether to show the screen again.
     std::uint64_t generation() const { return generation_; }
@@ -77,8 +78,27 @@ public:
     RowDamage take_damage();
 
 private:
+    // A solid fill not yet written. Of fills drawn over each other (a clear,
+    // a box's shadow, its face) each pixel is then written once: a new fill
+    // takes its part out of those waiting. The fills waiting never overlap
+    // and lie over the pixels; whatever else reads or writes pixels first
+    // writes the waiting fills it touches.
+    struct WaitingFill {
+        Rect r;
+        std::uint8_t value;
+    };
+    // More waiting fills than this are written rather than cut up further.
+    static constexpr std::size_t max_waiting = 16;
+
+    void wait(Rect r, std::uint8_t value);
+    // Writes the waiting fills that hold a pixel of r.
+    void settle(Rect r) const;
+    void settle() const { settle(bounds()); }
+    void write_fill(Rect r, std::uint8_t value) const;
+
     Size size_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::vector<WaitingFill> waiting_;
     std::uint64_t generation_ = 0;
     RowDamage damage_;
 };
