@@ -117,6 +117,26 @@ TEST(Screen, FillClipsAtEveryEdge)
     }
 }
 
+TEST(Screen, FillsOfEveryWidthWriteTheirPixelsOnly)
+{
+    // Two rows drawn on, then every width from a column to more than a
+    // screen's sixth filled in the middle of a few, read as a display reads them.
+    for (int width = 1; width <= 140; ++width) {
+        SCOPED_TRACE(testing::Message() << width << " pixels wide");
+        Screen s({160, 4});
+        for (int x = 0; x < 160; ++x) {
+            s.set({x, 1}, x % 7 + 1);
+            s.set({x, 2}, x % 5 + 1);
+        }
+        std::vector<std::string> want = rows(s);
+        for (int x = 3; x < 3 + width; ++x)
+            want[1][static_cast<std::size_t>(x)] = want[2][static_cast<std::size_t>(x)] = 'c';
+        s.fill({3, 1, 2 + width, 2}, 12);
+        s.pixels();
+        EXPECT_EQ(rows(s), want);
+    }
+}
+
 TEST(Screen, FillClipsAOneColumnRectangleToo)
 {
     Screen s({3, 4});
