@@ -92,7 +92,7 @@ void Screen::wait(Rect r, std::uint8_t value)
     waiting_.push_back({r, value});
 }
 
-void Screen::settle(Rect r) const
+void Screen::write_waiting(Rect r) const
 {
     const auto touched = [r](const WaitingFill& f) { return !f.r.intersected(r).empty(); };
     auto first = std::find_if(waiting_.begin(), waiting_.end(), touched);
@@ -219,21 +219,33 @@ void Screen::xor_fill(Rect r, int colour)
     ++generation_;
 }
 
+Rect Screen::row_on_screen(Point start, std::size_t length) const
+{
+    return Rect{start.x, start.y, start.x + static_cast<int>(length) - 1, start.y}.intersected(bounds());
+}
+
 void Screen::write_row(Point start, std::span<const std::uint8_t> colours)
 {
-    if (start.y < 0 || start.y >= size_.height || colours.empty())
+    const Rect on = row_on_screen(start, colours.size());
+    if (on.empty())
         return;
-    const int left = std::max(start.x, 0);
-    const int right = std::min(start.x + static_cast<int>(colours.size()) - 1, size_.width - 1);
-    if (left > right)
-        return;
-    settle({left, start.y, right, start.y});
-    std::uint8_t* to = pixels_.data() + offset(size_, {left, start.y});
-    const std::uint8_t* from = colours.data() + (left - start.x);
-    for (int n = right - left + 1; n > 0; --n)
+    settle(on);
+    std::uint8_t* to = pixels_.data() + offset(size_, {on.left, on.top});
+    const std::uint8_t* from = colours.data() + (on.left - start.x);
+    for (int n = on.width(); n > 0; --n)
         *to++ = planes(*from++);
     damage_.add(start.y);
     ++generation_;
+}
+
+void Screen::read_row(Point start, std::span<std::uint8_t> colours) const
+{
+    std::fill(colours.begin(), colours.end(), 0);
+    const Rect on = row_on_screen(start, colours.size());
+    if (on.empty())
+        return;
+    settle(on);
+    std::copy_n(pixels_.data() + offset(size_, {on.left, on.top}), on.width(), colours.data() + (on.left - start.x));
 }
 
 void Screen::copy_rows(int top, int bottom, int to)

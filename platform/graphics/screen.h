@@ -63,6 +63,8 @@ public:
     // The pixels from start rightwards take the low four bits of the
     // colours, those of them that lie on the screen.
     void write_row(Point start, std::span<const std::uint8_t> colours);
+    // The colour numbers of the pixels from start rightwards, 0 for those off the screen.
+    void read_row(Point start, std::span<std::uint8_t> colours) const;
     // Rows top..bottom (on the screen) are copied to start at row to: what
     // lies there before is written over, the rows copied from stay as they are.
     void copy_rows(int top, int bottom, int to);
@@ -92,9 +94,16 @@ private:
 
     void wait(Rect r, std::uint8_t value);
     // Writes the waiting fills that hold a pixel of r.
-    void settle(Rect r) const;
+    void settle(Rect r) const
+    {
+        if (!waiting_.empty())
+            write_waiting(r);
+    }
     void settle() const { settle(bounds()); }
+    void write_waiting(Rect r) const;
     void write_fill(Rect r, std::uint8_t value) const;
+    // The part of the row of length pixels from start that lies on the screen.
+    Rect row_on_screen(Point start, std::size_t length) const;
 
     Size size_;
     mutable std::vector<std::uint8_t> pixels_;

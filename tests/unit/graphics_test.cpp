@@ -883,10 +883,11 @@ void keep_image(int left, int top, int right, int bottom)
     getimage(left, top, right, bottom, kept_image.data());
 }
 
-// What can be seen of the screen: each pixel read on its own, then the rows
-// a display takes as drawn, then the pixels as a display reads them.
+// What can be seen of the screen: each pixel read on its own, the screen
+// saved as an image, then the rows a display takes as drawn, then the pixels
+// as a display reads them.
 struct Seen {
-    std::vector<std::uint8_t> read;
+    std::vector<std::uint8_t> read, saved;
     std::vector<int> damaged;
     std::vector<std::uint8_t> shown;
 };
@@ -894,9 +895,12 @@ struct Seen {
 Seen look()
 {
     Seen seen;
-    seen.read.assign(imagesize(0, 0, 639, 479), 0);
-    getimage(0, 0, 639, 479, seen.read.data());
-    seen.read.erase(seen.read.begin(), seen.read.begin() + 4);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            seen.read.push_back(screen().at({x, y}));
+    seen.saved.assign(imagesize(0, 0, 639, 479), 0);
+    getimage(0, 0, 639, 479, seen.saved.data());
+    seen.saved.erase(seen.saved.begin(), seen.saved.begin() + 4);
     const gfx::RowDamage damage = screen().take_damage();
     for (int y = 0; y < damage.height(); ++y)
         if (damage.contains(y))
@@ -1034,6 +1038,7 @@ TEST_F(GraphicsTest, FillsDrawnOverEachOtherShowWhatDrawingEachAtOnceWould)
             }
             const Seen want = look();
             EXPECT_EQ(difference(got.read, want.read), "") << "read pixel by pixel";
+            EXPECT_EQ(difference(got.saved, want.saved), "") << "saved as an image";
             EXPECT_EQ(got.damaged, want.damaged);
             EXPECT_EQ(difference(got.shown, want.shown), "") << "as a display reads them";
         }

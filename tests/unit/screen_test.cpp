@@ -289,6 +289,34 @@ TEST(Screen, WriteRowWritesTheLowBitsOfTheSpanThatLiesOnTheScreen)
     EXPECT_EQ(rows(s), (std::vector<std::string>{"2340", "0012"}));
 }
 
+TEST(Screen, ReadRowReadsTheSpanThatLiesOnTheScreenAndZeroBeyondIt)
+{
+    // Row 0 written, rows 1 and 2 filled.
+    struct Case {
+        const char* name;
+        Point start;
+        std::vector<std::uint8_t> want;
+    };
+    const Case cases[] = {
+        {"inside", {1, 1}, {5, 5}},
+        {"cut at the left", {-2, 0}, {0, 0, 1, 2}},
+        {"cut at the right", {2, 1}, {5, 5, 0, 0}},
+        {"across the whole row", {-1, 2}, {0, 5, 5, 5, 5, 0}},
+        {"wholly left of the screen", {-3, 0}, {0, 0}},
+        {"below the screen", {0, 3}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s({4, 3});
+        const std::uint8_t colours[] = {1, 2, 3, 4};
+        s.write_row({0, 0}, colours);
+        s.fill({0, 1, 3, 2}, 5);
+        std::vector<std::uint8_t> got(c.want.size(), 9);
+        s.read_row(c.start, got);
+        EXPECT_EQ(got, c.want);
+    }
+}
+
 TEST(Screen, CopyRowsCopiesWholeRowsAndLeavesTheSourceAsItWas)
 {
     Screen s({2, 4});
