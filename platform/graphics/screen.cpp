@@ -51,6 +51,40 @@ void Screen::set(Point p, int colour)
     ++generation_;
 }
 
+// Inline, so that a line's span written at once costs no call.
+[[gnu::always_inline]] inline void Screen::write_fill(Rect c, std::uint8_t value) const
+{
+    // A byte stored through a pointer may alias the vector itself: the loops
+    // keep the row pointer and the sizes in locals.
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    const std::size_t span = static_cast<std::size_t>(c.width());
+    std::uint8_t* row = pixels_.data() + offset(size_, {c.left, c.top});
+    if (span == 1) {
+        // A column (a side of a box, a grid line): one store a row, no call.
+        for (int y = c.top; y <= c.bottom; ++y, row += width)
+            *row = value;
+    } else if (span >= 8 && span < 16) {
+        // Narrow bands (a shadow's side, the screen beside a box) cost less
+        // in a store or a few than in a call: here two of 8 pixels that overlap.
+        const std::uint64_t eight = value * std::uint64_t{0x0101010101010101};
+        for (int y = c.top; y <= c.bottom; ++y, row += width) {
+            std::memcpy(row, &eight, sizeof eight);
+            std::memcpy(row + span - 8, &eight, sizeof eight);
+        }
+    } else if (span >= 16 && span < 128) {
+        // 16 pixels at a store, the last store ending on the band's last pixel.
+        const Mask::Lanes lanes = Mask::Lanes{} + value;
+        for (int y = c.top; y <= c.bottom; ++y, row += width) {
+            for (std::size_t x = 0; x + 16 < span; x += 16)
+                std::memcpy(row + x, &lanes, sizeof lanes);
+            std::memcpy(row + span - 16, &lanes, sizeof lanes);
+        }
+    } else {
+        for (int y = c.top; y <= c.bottom; ++y, row += width)
+            std::fill_n(row, span, value);
+    }
+}
+
 void Screen::fill(Rect r, int colour)
 {
     const Rect c = r.intersected(bounds());
@@ -105,39 +139,6 @@ void Screen::write_waiting(Rect r) const
             *first++ = *f;
     }
     waiting_.erase(first, waiting_.end());
-}
-
-void Screen::write_fill(Rect c, std::uint8_t value) const
-{
-    // A byte stored through a pointer may alias the vector itself: the loops
-    // keep the row pointer and the sizes in locals.
-    const std::size_t width = static_cast<std::size_t>(size_.width);
-    const std::size_t span = static_cast<std::size_t>(c.width());
-    std::uint8_t* row = pixels_.data() + offset(size_, {c.left, c.top});
-    if (span == 1) {
-        // A column (a side of a box, a grid line): one store a row, no call.
-        for (int y = c.top; y <= c.bottom; ++y, row += width)
-            *row = value;
-    } else if (span >= 8 && span < 16) {
-        // Narrow bands (a shadow's side, the screen beside a box) cost less
-        // in a store or a few than in a call: here two of 8 pixels that overlap.
-        const std::uint64_t eight = value * std::uint64_t{0x0101010101010101};
-        for (int y = c.top; y <= c.bottom; ++y, row += width) {
-            std::memcpy(row, &eight, sizeof eight);
-            std::memcpy(row + span - 8, &eight, sizeof eight);
-        }
-    } else if (span >= 16 && span < 128) {
-        // 16 pixels at a store, the last store ending on the band's last pixel.
-        const Mask::Lanes lanes = Mask::Lanes{} + value;
-        for (int y = c.top; y <= c.bottom; ++y, row += width) {
-            for (std::size_t x = 0; x + 16 < span; x += 16)
-                std::memcpy(row + x, &lanes, sizeof lanes);
-            std::memcpy(row + span - 16, &lanes, sizeof lanes);
-        }
-    } else {
-        for (int y = c.top; y <= c.bottom; ++y, row += width)
-            std::fill_n(row, span, value);
-    }
 }
 
 Mask::Mask(std::vector<Point> pixels) : pixels_(std::move(pixels))
