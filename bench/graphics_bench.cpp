@@ -28,11 +28,16 @@ void open_graphics()
     initgraph(&driver, &mode, "\\tc");
 }
 
+// What a display reads after a picture: its pixels, every fill written.
+void look_at_screen() { benchmark::DoNotOptimize(platform::runtime().picture.screen->pixels().data()); }
+
 void BM_Clearviewport(benchmark::State& state)
 {
     open_graphics();
-    for (auto _ : state)
+    for (auto _ : state) {
         clearviewport();
+        look_at_screen();
+    }
 }
 BENCHMARK(BM_Clearviewport);
 
@@ -41,8 +46,10 @@ void BM_Bar(benchmark::State& state)
 {
     open_graphics();
     setfillstyle(1, 3);
-    for (auto _ : state)
+    for (auto _ : state) {
         bar(79, 118, 553, 413);
+        look_at_screen();
+    }
 }
 BENCHMARK(BM_Bar);
 
@@ -117,8 +124,10 @@ void BM_PaintScreen(benchmark::State& state)
         std::snprintf(BOXES[i].TEXT, sizeof BOXES[i].TEXT, "%s", labels[i]);
     std::snprintf(BOXES[29].TEXT, sizeof BOXES[29].TEXT, "Exit");
     std::snprintf(BOXES[29].PATH, sizeof BOXES[29].PATH, "Everyday commands");
-    for (auto _ : state)
+    for (auto _ : state) {
         PAINTSCREEN();
+        look_at_screen();
+    }
 }
 BENCHMARK(BM_PaintScreen);
 

@@ -378,9 +378,8 @@ void getimage(int left, int top, int right, int bottom, void* bitmap)
     std::memcpy(out, header, image_header);
     out += image_header;
     // Pixels beyond the screen's edges are saved as colour 0.
-    for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x)
-            *out++ = screen()->at({x, y});
+    for (int y = r.top; y <= r.bottom; ++y, out += w)
+        screen()->read_row({r.left, y}, {out, w});
 }
 
 void putimage(int left, int top, const void* bitmap, int op)
@@ -396,10 +395,10 @@ void putimage(int left, int top, const void* bitmap, int op)
     if (clipped.empty())
         return;
     // Each row is made beside the screen and written in one piece.
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(clipped.width()));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(clipped.width())), now(row.size());
     for (int y = clipped.top; y <= clipped.bottom; ++y) {
         const std::uint8_t* saved = in + (y - top) * w + (clipped.left - left);
-        const std::uint8_t* now = s.pixels().data() + y * s.size().width + clipped.left;
+        s.read_row({clipped.left, y}, now);
         for (std::size_t i = 0; i < row.size(); ++i)
             row[i] = static_cast<std::uint8_t>(op == copy_put  ? saved[i]
                                                : op == xor_put ? now[i] ^ saved[i]

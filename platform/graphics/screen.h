@@ -63,11 +63,14 @@ public:
     // The pixels from start rightwards take the low four bits of the
     // colours, those of them that lie on the screen.
     void write_row(Point start, std::span<const std::uint8_t> colours);
+    // The colour numbers of the pixels from start rightwards, 0 for those off the screen.
+    void read_row(Point start, std::span<std::uint8_t> colours) const;
     // Rows top..bottom (on the screen) are copied to start at row to: what
     // lies there before is written over, the rows copied from stay as they are.
     void copy_rows(int top, int bottom, int to);
 
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Every pixel, row by row.
+    const std::vector<std::uint8_t>& pixels() const;
 
     // Grows with every change, so a display can tell whether to show the screen again.
     std::uint64_t generation() const { return generation_; }
@@ -77,8 +80,34 @@ public:
     RowDamage take_damage();
 
 private:
+    // A solid fill not yet written. Of fills drawn over each other (a clear,
+    // a box's shadow, its face) each pixel is then written once: a new fill
+    // takes its part out of those waiting. The fills waiting never overlap
+    // and lie over the pixels; whatever else reads or writes pixels first
+    // writes the waiting fills it touches.
+    struct WaitingFill {
+        Rect r;
+        std::uint8_t value;
+    };
+    // More waiting fills than this are written rather than cut up further.
+    static constexpr std::size_t max_waiting = 16;
+
+    void wait(Rect r, std::uint8_t value);
+    // Writes the waiting fills that hold a pixel of r.
+    void settle(Rect r) const
+    {
+        if (!waiting_.empty())
+            write_waiting(r);
+    }
+    void settle() const { settle(bounds()); }
+    void write_waiting(Rect r) const;
+    void write_fill(Rect r, std::uint8_t value) const;
+    // The part of the row of length pixels from start that lies on the screen.
+    Rect row_on_screen(Point start, std::size_t length) const;
+
     Size size_;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::vector<WaitingFill> waiting_;
     std::uint64_t generation_ = 0;
     RowDamage damage_;
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -861,6 +863,185 @@ TEST_F(ImageTest, ImagesClipAtEveryEdge)
         clearviewport();
         putimage(at.x, at.y, strip.data(), 0);
         EXPECT_EQ(inked(), Rect::from_corners(at, {at.x + 3, at.y + 3}).intersected(screen().bounds()));
+    }
+}
+
+// --- fills drawn over each other -----------------------------------------
+
+void solid(int colour, int left, int top, int right, int bottom)
+{
+    setfillstyle(1, colour);
+    bar(left, top, right, bottom);
+}
+
+// A saved image that a later step puts back.
+std::vector<std::uint8_t> kept_image;
+
+void keep_image(int left, int top, int right, int bottom)
+{
+    kept_image.assign(imagesize(left, top, right, bottom), 0);
+    getimage(left, top, right, bottom, kept_image.data());
+}
+
+// What can be seen of the screen: each pixel read on its own, the screen
+// saved as an image, then the rows a display takes as drawn, then the pixels
+// as a display reads them.
+struct Seen {
+    std::vector<std::uint8_t> read, saved;
+    std::vector<int> damaged;
+    std::vector<std::uint8_t> shown;
+};
+
+Seen look()
+{
+    Seen seen;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            seen.read.push_back(screen().at({x, y}));
+    seen.saved.assign(imagesize(0, 0, 639, 479), 0);
+    getimage(0, 0, 639, 479, seen.saved.data());
+    seen.saved.erase(seen.saved.begin(), seen.saved.begin() + 4);
+    const gfx::RowDamage damage = screen().take_damage();
+    for (int y = 0; y < damage.height(); ++y)
+        if (damage.contains(y))
+            seen.damaged.push_back(y);
+    seen.shown = screen().pixels();
+    return seen;
+}
+
+// Empty when the pictures are the same; else how many pixels differ, and the first.
+std::string difference(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want)
+{
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " pixels against " + std::to_string(want.size());
+    const auto first = std::mismatch(got.begin(), got.end(), want.begin());
+    if (first.first == got.end())
+        return "";
+    const auto at = first.first - got.begin();
+    const auto count = std::inner_product(got.begin(), got.end(), want.begin(), 0L, std::plus<>(), std::not_equal_to<>());
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(at % 640) + ", " +
+           std::to_string(at / 640) + "): " + std::to_string(*first.first) + " instead of " +
+           std::to_string(*first.second);
+}
+
+TEST_F(GraphicsTest, FillsDrawnOverEachOtherShowWhatDrawingEachAtOnceWould)
+{
+    using Step = std::function<void()>;
+    struct Sequence {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    // A staircase of overlapping fills, more than wait at once, then one over them.
+    std::vector<Step> staircase;
+    for (int i = 0; i < 40; ++i)
+        staircase.push_back([i] { solid(i % 15 + 1, 10 * i, 7 * i, 10 * i + 60, 7 * i + 50); });
+    staircase.push_back([] { solid(15, 100, 100, 500, 300); });
+    const Sequence sequences[] = {
+        {"overlapping fills",
+         {[] { solid(1, 100, 100, 300, 250); }, [] { solid(2, 200, 150, 400, 350); },
+          [] { solid(3, 50, 200, 250, 300); }, [] { solid(4, 150, 50, 350, 400); }}},
+        {"nested fills",
+         {[] { solid(5, 50, 50, 590, 430); }, [] { solid(6, 100, 100, 540, 380); },
+          [] { solid(7, 200, 200, 440, 280); }, [] { solid(8, 300, 230, 340, 250); }}},
+        {"disjoint fills, then one across them",
+         {[] { solid(1, 10, 10, 100, 100); }, [] { solid(2, 200, 10, 300, 100); },
+          [] { solid(3, 50, 50, 250, 60); }}},
+        {"fills cut by the screen's edges",
+         {[] { solid(9, -50, -50, 100, 100); }, [] { solid(10, 600, 400, 700, 500); },
+          [] { solid(11, -10, 200, 700, 220); }, [] { solid(12, 90, -5, 610, 5); }}},
+        {"fills along the screen's edges",
+         {[] { solid(1, 0, 0, 639, 479); }, [] { solid(2, 0, 0, 639, 1); }, [] { solid(3, 638, 0, 639, 479); },
+          [] { solid(4, 0, 478, 639, 479); }, [] { solid(5, 0, 0, 1, 479); }}},
+        {"patterned and empty fills",
+         {[] {
+              setfillstyle(2, 6);
+              bar(100, 100, 300, 300);
+          },
+          [] {
+              setfillstyle(11, 7);
+              bar(200, 200, 400, 400);
+          },
+          [] {
+              setfillstyle(0, 9);
+              bar(150, 150, 350, 250);
+          }}},
+        {"a clear, then fills",
+         {[] { solid(13, 0, 0, 639, 479); }, [] { clearviewport(); }, [] { solid(4, 100, 100, 200, 200); },
+          [] { clearviewport(); }, [] { solid(2, 150, 150, 250, 250); }}},
+        {"reads between fills",
+         {[] { solid(3, 100, 100, 300, 300); },
+          [] {
+              keep_image(150, 150, 350, 200);
+              putimage(400, 300, kept_image.data(), 1);
+          },
+          [] { solid(5, 120, 120, 200, 400); },
+          [] {
+              keep_image(110, 110, 210, 410);
+              putimage(20, 30, kept_image.data(), 0);
+          },
+          [] { solid(6, 0, 0, 639, 150); }}},
+        {"exclusive-or lines after fills",
+         {[] { solid(2, 100, 100, 300, 300); },
+          [] {
+              setwritemode(1);
+              setcolor(5);
+              line(50, 200, 350, 200);
+          },
+          [] { rectangle(150, 150, 250, 250); }, [] { line(50, 200, 350, 200); }, [] { line(90, 90, 310, 310); },
+          [] {
+              setwritemode(0);
+              solid(3, 200, 180, 400, 220);
+          }}},
+        {"fills in the colour already there",
+         {[] { solid(3, 100, 100, 300, 300); }, [] { solid(3, 150, 150, 250, 250); },
+          [] { solid(3, 200, 200, 400, 400); }, [] { solid(0, 0, 0, 50, 50); }}},
+        {"text over fills",
+         {[] { solid(1, 50, 50, 400, 200); }, [] { outtextxy(60, 60, "Over a fill"); },
+          [] { solid(4, 100, 40, 200, 80); }, [] { outtextxy(-20, 100, "Cut at the left"); },
+          [] { solid(6, 0, 90, 30, 130); }}},
+        {"a pixel, a row and copied rows",
+         {[] { solid(4, 0, 0, 100, 100); },
+          [] {
+              const std::uint8_t colours[] = {1, 2, 3, 4, 5, 6};
+              screen().write_row({40, 60}, colours);
+          },
+          [] { solid(5, 0, 150, 100, 190); }, [] { screen().set({50, 170}, 9); },
+          [] { solid(7, 45, 55, 60, 65); }, [] { screen().copy_rows(40, 70, 200); },
+          [] { solid(6, 30, 30, 60, 220); }}},
+        {"lines' spans among fills",
+         {[] { solid(2, 100, 100, 300, 300); }, [] { solid(9, 150, 90, 150, 310); },
+          [] { solid(10, 90, 200, 310, 200); }, [] { solid(3, 140, 140, 160, 160); },
+          [] { solid(11, 120, 120, 280, 280); }}},
+        {"more fills than wait at once", staircase},
+        {"a box with its shadow and frames",
+         {[] { clearviewport(); }, [] { solid(8, 87, 125, 564, 424); }, [] { solid(1, 80, 118, 553, 413); },
+          [] {
+              setcolor(15);
+              rectangle(80, 118, 553, 413);
+              rectangle(78, 116, 555, 415);
+          },
+          [] { outtextxy(120, 140, "Label"); }}},
+    };
+    for (const Sequence& sequence : sequences) {
+        for (std::size_t count = 1; count <= sequence.steps.size(); ++count) {
+            SCOPED_TRACE(testing::Message() << sequence.name << ", after " << count << " steps");
+            ASSERT_EQ(start(), 0);
+            screen().take_damage();
+            for (std::size_t i = 0; i < count; ++i)
+                sequence.steps[i]();
+            const Seen got = look();
+            ASSERT_EQ(start(), 0);
+            screen().take_damage();
+            for (std::size_t i = 0; i < count; ++i) {
+                sequence.steps[i]();
+                screen().pixels();  // everything drawn so far written at once
+            }
+            const Seen want = look();
+            EXPECT_EQ(difference(got.read, want.read), "") << "read pixel by pixel";
+            EXPECT_EQ(difference(got.saved, want.saved), "") << "saved as an image";
+            EXPECT_EQ(got.damaged, want.damaged);
+            EXPECT_EQ(difference(got.shown, want.shown), "") << "as a display reads them";
+        }
     }
 }
 

@@ -117,6 +117,26 @@ TEST(Screen, FillClipsAtEveryEdge)
     }
 }
 
+TEST(Screen, FillsOfEveryWidthWriteTheirPixelsOnly)
+{
+    // Two rows drawn on, then every width from a column to more than a
+    // screen's sixth filled in the middle of a few, read as a display reads them.
+    for (int width = 1; width <= 140; ++width) {
+        SCOPED_TRACE(testing::Message() << width << " pixels wide");
+        Screen s({160, 4});
+        for (int x = 0; x < 160; ++x) {
+            s.set({x, 1}, x % 7 + 1);
+            s.set({x, 2}, x % 5 + 1);
+        }
+        std::vector<std::string> want = rows(s);
+        for (int x = 3; x < 3 + width; ++x)
+            want[1][static_cast<std::size_t>(x)] = want[2][static_cast<std::size_t>(x)] = 'c';
+        s.fill({3, 1, 2 + width, 2}, 12);
+        s.pixels();
+        EXPECT_EQ(rows(s), want);
+    }
+}
+
 TEST(Screen, FillClipsAOneColumnRectangleToo)
 {
     Screen s({3, 4});
@@ -267,6 +287,34 @@ TEST(Screen, WriteRowWritesTheLowBitsOfTheSpanThatLiesOnTheScreen)
     s.write_row({-1, 0}, colours);
     s.write_row({2, 1}, colours);
     EXPECT_EQ(rows(s), (std::vector<std::string>{"2340", "0012"}));
+}
+
+TEST(Screen, ReadRowReadsTheSpanThatLiesOnTheScreenAndZeroBeyondIt)
+{
+    // Row 0 written, rows 1 and 2 filled.
+    struct Case {
+        const char* name;
+        Point start;
+        std::vector<std::uint8_t> want;
+    };
+    const Case cases[] = {
+        {"inside", {1, 1}, {5, 5}},
+        {"cut at the left", {-2, 0}, {0, 0, 1, 2}},
+        {"cut at the right", {2, 1}, {5, 5, 0, 0}},
+        {"across the whole row", {-1, 2}, {0, 5, 5, 5, 5, 0}},
+        {"wholly left of the screen", {-3, 0}, {0, 0}},
+        {"below the screen", {0, 3}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen s({4, 3});
+        const std::uint8_t colours[] = {1, 2, 3, 4};
+        s.write_row({0, 0}, colours);
+        s.fill({0, 1, 3, 2}, 5);
+        std::vector<std::uint8_t> got(c.want.size(), 9);
+        s.read_row(c.start, got);
+        EXPECT_EQ(got, c.want);
+    }
 }
 
 TEST(Screen, CopyRowsCopiesWholeRowsAndLeavesTheSourceAsItWas)
