@@ -65,6 +65,12 @@ VideoStartupEnvironment::VideoStartupEnvironment()
         if (const std::string compose = compose_cache_directory(home, std::getenv("XDG_CACHE_HOME"));
             !compose.empty())
             set("XCOMPOSECACHE", compose);
+    // The pointer is hidden, with a blank cursor made from a bitmap, which
+    // libXcursor would otherwise look up by the bitmap's hash in every icon
+    // theme's directories. Its core cursors leave the themes alone; the setting
+    // is read once, as the connection's cursors first meet libXcursor.
+    if (!std::getenv("XCURSOR_CORE"))
+        set("XCURSOR_CORE", "1");
     // libdbus takes "disabled:" as a bus that is not there, without trying to reach or start one.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !session_bus_in_runtime_directory())
         set("DBUS_SESSION_BUS_ADDRESS", "disabled:");

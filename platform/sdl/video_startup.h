@@ -7,6 +7,8 @@
 // - a directory for the compiled Compose table of the X input method, so
 //   that each later start maps the table from there instead of reading and
 //   compiling it into its own memory;
+// - libXcursor's core cursors, so that the blank pointer is not looked for
+//   in the icon themes;
 // - no session bus where none is named, so that SDL's D-Bus start does not
 //   launch one of its own for the X display (a bus no other program uses).
 #pragma once

@@ -1,6 +1,7 @@
 // What SDL's video start-up is given in the environment: the compiled
-// Compose table's directory, made private to the user, and no session bus
-// to launch where none is named; all of it only while the video starts.
+// Compose table's directory, made private to the user, libXcursor's core
+// cursors, and no session bus to launch where none is named; all of it only
+// while the video starts.
 #include "platform/sdl/video_startup.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,23 @@ TEST(VideoStartupEnvironment, NamesTheWindowsClassWhileTheVideoStarts)
         const VideoStartupEnvironment environment;
         EXPECT_EQ(env(name), "mine");
     }
+}
+
+// The blank pointer is made without a look through the icon themes, while
+// the video starts; the user's own choice is kept.
+TEST(VideoStartupEnvironment, AsksForCoreCursorsWhileTheVideoStarts)
+{
+    {
+        ScopedEnv unset("XCURSOR_CORE", std::nullopt);
+        {
+            const VideoStartupEnvironment environment;
+            EXPECT_EQ(env("XCURSOR_CORE"), "1");
+        }
+        EXPECT_EQ(env("XCURSOR_CORE"), std::nullopt) << "commands started later do not inherit it";
+    }
+    ScopedEnv users("XCURSOR_CORE", "0");
+    const VideoStartupEnvironment environment;
+    EXPECT_EQ(env("XCURSOR_CORE"), "0");
 }
 
 // systemd's and dbus-broker's sessions name no address: libdbus finds the

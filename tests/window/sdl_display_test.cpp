@@ -214,6 +214,17 @@ TEST_F(Window, PointerPlaceIsScaledToScreenPixels)
     }
 }
 
+// The menu draws its own pointer: the server's is blank over the window,
+// and only there.
+TEST_F(Window, ThePointerIsBlankOverTheWindowOnly)
+{
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "5", "5"}));
+    ASSERT_NE(window_test::pointer_blank(), std::nullopt) << "the server cannot show its pointer's image";
+    EXPECT_EQ(window_test::pointer_blank(), false) << "outside the window";
+    pointer_after_move(200, 100);
+    EXPECT_TRUE(poll_until([] { return window_test::pointer_blank() == true; })) << "over the window";
+}
+
 TEST_F(Window, ButtonsPressAndRelease)
 {
     pointer_after_move(100, 200);
