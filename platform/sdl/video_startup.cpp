@@ -65,6 +65,12 @@ VideoStartupEnvironment::VideoStartupEnvironment()
         if (const std::string compose = compose_cache_directory(home, std::getenv("XDG_CACHE_HOME"));
             !compose.empty())
             set("XCOMPOSECACHE", compose);
+    // No input method server has this name: libX11 finds none, without
+    // reading the Compose table, and SDL goes on without one.
+    if (!std::getenv("XMODIFIERS")) {
+        set("XMODIFIERS", "@im=" MENU_COMMAND "-at-first-key");
+        without_input_method_ = true;
+    }
     // The pointer is hidden, with a blank cursor made from a bitmap, which
     // libXcursor would otherwise look up by the bitmap's hash in every icon
     // theme's directories. Its core cursors leave the themes alone; the setting
