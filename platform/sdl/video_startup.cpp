@@ -52,19 +52,24 @@ std::string compose_cache_directory(const std::string& home, const char* xdg_cac
     return make_private_directory(directory) ? directory : "";
 }
 
+// libX11 keeps the table for a user who runs it with their own rights,
+// root excepted, in XCOMPOSECACHE, else in ~/.compose-cache if it is there.
+std::string compose_cache_to_name()
+{
+    const char* home = std::getenv("HOME");
+    if (geteuid() != 0 && getuid() == geteuid() && getgid() == getegid() && !std::getenv("XCOMPOSECACHE") && home &&
+        *home == '/' && !is_directory(std::string(home) + "/.compose-cache"))
+        return compose_cache_directory(home, std::getenv("XDG_CACHE_HOME"));
+    return "";
+}
+
 VideoStartupEnvironment::VideoStartupEnvironment()
 {
     for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
         if (!std::getenv(name))
             set(name, MENU_COMMAND);
-    // libX11 keeps the table for a user who runs it with their own rights,
-    // root excepted, in XCOMPOSECACHE, else in ~/.compose-cache if it is there.
-    const char* home = std::getenv("HOME");
-    if (geteuid() != 0 && getuid() == geteuid() && getgid() == getegid() && !std::getenv("XCOMPOSECACHE") && home &&
-        *home == '/' && !is_directory(std::string(home) + "/.compose-cache"))
-        if (const std::string compose = compose_cache_directory(home, std::getenv("XDG_CACHE_HOME"));
-            !compose.empty())
-            set("XCOMPOSECACHE", compose);
+    if (const std::string compose = compose_cache_to_name(); !compose.empty())
+        set("XCOMPOSECACHE", compose);
     // No input method server has this name: libX11 finds none, without
     // reading the Compose table, and SDL goes on without one.
     if (!std::getenv("XMODIFIERS")) {

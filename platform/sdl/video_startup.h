@@ -44,4 +44,10 @@ private:
 // would not use it then).
 std::string compose_cache_directory(const std::string& home, const char* xdg_cache_home);
 
+// What XCOMPOSECACHE is to name as the input method opens: that directory,
+// where libX11 keeps the table for this user (not root, and not with other
+// rights than their own) and they name no directory and have no
+// ~/.compose-cache of their own; else "".
+std::string compose_cache_to_name();
+
 }  // namespace platform

@@ -3,8 +3,11 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "platform/sdl/video_startup.h"
+
 #include <utility>
 #include <clocale>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -60,7 +63,13 @@ void ComposeAtFirstKey::open()
         modifiers = m;
     std::setlocale(LC_ALL, "");
     XSetLocaleModifiers("");
+    // Only for the opening, so that no command inherits it.
+    const std::string cache = compose_cache_to_name();
+    if (!cache.empty())
+        setenv("XCOMPOSECACHE", cache.c_str(), 1);
     im_ = XOpenIM(d, nullptr, const_cast<char*>(MENU_COMMAND), const_cast<char*>(MENU_COMMAND));
+    if (!cache.empty())
+        unsetenv("XCOMPOSECACHE");
     std::setlocale(LC_ALL, locale.c_str());
     if (modifiers)
         XSetLocaleModifiers(modifiers->c_str());
