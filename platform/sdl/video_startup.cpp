@@ -74,7 +74,7 @@ VideoStartupEnvironment::VideoStartupEnvironment()
     // reading the Compose table, and SDL goes on without one.
     if (!std::getenv("XMODIFIERS")) {
         set("XMODIFIERS", "@im=" MENU_COMMAND "-at-first-key");
-        without_input_method_ = true;
+        without_input_method_ = std::getenv("XMODIFIERS") != nullptr;
     }
     // The pointer is hidden, with a blank cursor made from a bitmap, which
     // libXcursor would otherwise look up by the bitmap's hash in every icon
