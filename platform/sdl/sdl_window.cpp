@@ -86,10 +86,13 @@ SdlWindow::SdlWindow(const Settings& settings)
 SdlWindow::~SdlWindow()
 {
     // A lost connection is not spoken to again: the process is ending.
-    if (window_ && lost_ && on_x11_)
+    if (window_ && lost_ && on_x11_) {
+        compose_.forget();
         x11::forget_connection_loss(window_);
+    }
     if (!window_ || lost_)
         return;
+    compose_.close();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -131,6 +134,8 @@ std::optional<std::string> SdlWindow::create(gfx::Size screen, x11::ConnectionLo
     if (on_x11_) {
         x11::on_connection_lost(window_, told);
         x_connection_ = x11::connection_descriptor(window_);
+        if (environment.without_input_method())
+            compose_.watch(window_);
     }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&

@@ -11,6 +11,7 @@
 
 #include "platform/base/geometry.h"
 #include "platform/sdl/window_layout.h"
+#include "platform/sdl/x11_compose.h"
 #include "platform/settings/settings.h"
 
 namespace platform {
@@ -94,6 +95,7 @@ private:
     bool on_x11_ = false;    // the window is on an X display (else Wayland's, or another)
     int x_connection_ = -1;  // the X connection's descriptor; -1 off X11
     bool lost_ = false;
+    x11::ComposeAtFirstKey compose_;  // where SDL's video started without an input method
     gfx::Size screen_size_{};  // of the graphics screen, the last one shown
     Clock::duration frame_;
     std::string shown_title_;

@@ -52,19 +52,36 @@ std::string compose_cache_directory(const std::string& home, const char* xdg_cac
     return make_private_directory(directory) ? directory : "";
 }
 
+// libX11 keeps the table for a user who runs it with their own rights,
+// root excepted, in XCOMPOSECACHE, else in ~/.compose-cache if it is there.
+std::string compose_cache_to_name()
+{
+    const char* home = std::getenv("HOME");
+    if (geteuid() != 0 && getuid() == geteuid() && getgid() == getegid() && !std::getenv("XCOMPOSECACHE") && home &&
+        *home == '/' && !is_directory(std::string(home) + "/.compose-cache"))
+        return compose_cache_directory(home, std::getenv("XDG_CACHE_HOME"));
+    return "";
+}
+
 VideoStartupEnvironment::VideoStartupEnvironment()
 {
     for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"})
         if (!std::getenv(name))
             set(name, MENU_COMMAND);
-    // libX11 keeps the table for a user who runs it with their own rights,
-    // root excepted, in XCOMPOSECACHE, else in ~/.compose-cache if it is there.
-    const char* home = std::getenv("HOME");
-    if (geteuid() != 0 && getuid() == geteuid() && getgid() == getegid() && !std::getenv("XCOMPOSECACHE") && home &&
-        *home == '/' && !is_directory(std::string(home) + "/.compose-cache"))
-        if (const std::string compose = compose_cache_directory(home, std::getenv("XDG_CACHE_HOME"));
-            !compose.empty())
-            set("XCOMPOSECACHE", compose);
+    if (const std::string compose = compose_cache_to_name(); !compose.empty())
+        set("XCOMPOSECACHE", compose);
+    // No input method server has this name: libX11 finds none, without
+    // reading the Compose table, and SDL goes on without one.
+    if (!std::getenv("XMODIFIERS")) {
+        set("XMODIFIERS", "@im=" MENU_COMMAND "-at-first-key");
+        without_input_method_ = std::getenv("XMODIFIERS") != nullptr;
+    }
+    // The pointer is hidden, with a blank cursor made from a bitmap, which
+    // libXcursor would otherwise look up by the bitmap's hash in every icon
+    // theme's directories. Its core cursors leave the themes alone; the setting
+    // is read once, as the connection's cursors first meet libXcursor.
+    if (!std::getenv("XCURSOR_CORE"))
+        set("XCURSOR_CORE", "1");
     // libdbus takes "disabled:" as a bus that is not there, without trying to reach or start one.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !session_bus_in_runtime_directory())
         set("DBUS_SESSION_BUS_ADDRESS", "disabled:");

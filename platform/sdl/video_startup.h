@@ -7,6 +7,10 @@
 // - a directory for the compiled Compose table of the X input method, so
 //   that each later start maps the table from there instead of reading and
 //   compiling it into its own memory;
+// - an input method that is not there, where the user names none, so that
+//   SDL's X11 video does not read the Compose table as it starts;
+// - libXcursor's core cursors, so that the blank pointer is not looked for
+//   in the icon themes;
 // - no session bus where none is named, so that SDL's D-Bus start does not
 //   launch one of its own for the X display (a bus no other program uses).
 #pragma once
@@ -23,9 +27,14 @@ public:
     VideoStartupEnvironment(const VideoStartupEnvironment&) = delete;
     VideoStartupEnvironment& operator=(const VideoStartupEnvironment&) = delete;
 
+    // Whether SDL's X11 video starts without an input method, which the
+    // window then opens at its first key (x11::ComposeAtFirstKey).
+    bool without_input_method() const { return without_input_method_; }
+
 private:
     void set(const char* name, const std::string& value);
     std::vector<const char*> set_;
+    bool without_input_method_ = false;
 };
 
 // The directory that keeps the compiled Compose table of the user whose
@@ -34,5 +43,11 @@ private:
 // missing; empty when it cannot be made, or is not the user's alone (libX11
 // would not use it then).
 std::string compose_cache_directory(const std::string& home, const char* xdg_cache_home);
+
+// What XCOMPOSECACHE is to name as the input method opens: that directory,
+// where libX11 keeps the table for this user (not root, and not with other
+// rights than their own) and they name no directory and have no
+// ~/.compose-cache of their own; else "".
+std::string compose_cache_to_name();
 
 }  // namespace platform

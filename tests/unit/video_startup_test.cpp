@@ -1,6 +1,7 @@
 // What SDL's video start-up is given in the environment: the compiled
-// Compose table's directory, made private to the user, and no session bus
-// to launch where none is named; all of it only while the video starts.
+// Compose table's directory, made private to the user, no input method,
+// libXcursor's core cursors, and no session bus to launch where none is named; all of it only
+// while the video starts.
 #include "platform/sdl/video_startup.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,44 @@ TEST(VideoStartupEnvironment, NamesTheWindowsClassWhileTheVideoStarts)
         const VideoStartupEnvironment environment;
         EXPECT_EQ(env(name), "mine");
     }
+}
+
+// SDL's X11 video starts without an input method (the window opens one at
+// its first key), unless the user names one.
+TEST(VideoStartupEnvironment, NamesNoInputMethodWhileTheVideoStartsWhereTheUserNamesNone)
+{
+    {
+        ScopedEnv unset("XMODIFIERS", std::nullopt);
+        {
+            const VideoStartupEnvironment environment;
+            EXPECT_TRUE(environment.without_input_method());
+            ASSERT_NE(env("XMODIFIERS"), std::nullopt);
+            EXPECT_EQ(env("XMODIFIERS")->rfind("@im=", 0), 0u) << *env("XMODIFIERS");
+            EXPECT_NE(env("XMODIFIERS"), "@im=none") << "that is the Compose table's";
+        }
+        EXPECT_EQ(env("XMODIFIERS"), std::nullopt) << "commands started later do not inherit it";
+    }
+    ScopedEnv users("XMODIFIERS", "@im=ibus");
+    const VideoStartupEnvironment environment;
+    EXPECT_FALSE(environment.without_input_method());
+    EXPECT_EQ(env("XMODIFIERS"), "@im=ibus");
+}
+
+// The blank pointer is made without a look through the icon themes, while
+// the video starts; the user's own choice is kept.
+TEST(VideoStartupEnvironment, AsksForCoreCursorsWhileTheVideoStarts)
+{
+    {
+        ScopedEnv unset("XCURSOR_CORE", std::nullopt);
+        {
+            const VideoStartupEnvironment environment;
+            EXPECT_EQ(env("XCURSOR_CORE"), "1");
+        }
+        EXPECT_EQ(env("XCURSOR_CORE"), std::nullopt) << "commands started later do not inherit it";
+    }
+    ScopedEnv users("XCURSOR_CORE", "0");
+    const VideoStartupEnvironment environment;
+    EXPECT_EQ(env("XCURSOR_CORE"), "0");
 }
 
 // systemd's and dbus-broker's sessions name no address: libdbus finds the

@@ -182,6 +182,25 @@ TEST_F(Utf8Window, ADeadKeyAndALetterGiveTheComposedCharacter)
     EXPECT_EQ(codes_of({"key", "--delay", "20", "dead_acute", "e"}, 1), std::vector<int>{130}) << "e acute";
 }
 
+// The input method is opened at the window's first key, whichever it is.
+TEST_F(Utf8Window, ADeadKeyAfterOtherKeysComposesToo)
+{
+    ASSERT_EQ(window_test::run_command({"setxkbmap", "-layout", "us", "-variant", "intl"}).status, 0);
+    EXPECT_EQ(codes_of({"key", "--delay", "20", "a", "dead_acute", "e", "b"}, 3), (std::vector<int>{'a', 130, 'b'}));
+}
+
+// An input method the user names is SDL's own from the start, as before.
+class Utf8WindowWithUsersInputMethod : public Utf8Window {
+protected:
+    test_support::ScopedEnv modifiers_{"XMODIFIERS", "@im=none"};
+};
+
+TEST_F(Utf8WindowWithUsersInputMethod, ADeadKeyAndALetterGiveTheComposedCharacter)
+{
+    ASSERT_EQ(window_test::run_command({"setxkbmap", "-layout", "us", "-variant", "intl"}).status, 0);
+    EXPECT_EQ(codes_of({"key", "--delay", "20", "dead_acute", "e"}, 1), std::vector<int>{130}) << "e acute";
+}
+
 TEST_F(Window, AltEnterSwitchesTheScreenAndIsNoKey)
 {
     const gfx::Point windowed = pointer_after_move(200, 100);
@@ -212,6 +231,17 @@ TEST_F(Window, PointerPlaceIsScaledToScreenPixels)
         gfx::Point p = pointer_after_move(c.x, c.y);
         EXPECT_EQ(p, c.expected) << "gave " << p.x << "," << p.y;
     }
+}
+
+// The menu draws its own pointer: the server's is blank over the window,
+// and only there.
+TEST_F(Window, ThePointerIsBlankOverTheWindowOnly)
+{
+    ASSERT_TRUE(window_test::xdotool({"mousemove", "5", "5"}));
+    ASSERT_NE(window_test::pointer_blank(), std::nullopt) << "the server cannot show its pointer's image";
+    EXPECT_EQ(window_test::pointer_blank(), false) << "outside the window";
+    pointer_after_move(200, 100);
+    EXPECT_TRUE(poll_until([] { return window_test::pointer_blank() == true; })) << "over the window";
 }
 
 TEST_F(Window, ButtonsPressAndRelease)

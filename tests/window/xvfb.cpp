@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -535,6 +536,23 @@ std::string window_class(unsigned long window)
     XFree(hint.res_name);
     XFree(hint.res_class);
     return both;
+}
+
+std::optional<bool> pointer_blank()
+{
+    Connection c;
+    Display* d = c.get();
+    int event_base = 0, error_base = 0;
+    if (!d || !XFixesQueryExtension(d, &event_base, &error_base))
+        return std::nullopt;
+    XFixesCursorImage* image = XFixesGetCursorImage(d);
+    if (!image)
+        return std::nullopt;
+    const unsigned long* pixels = image->pixels;
+    const bool blank = std::all_of(pixels, pixels + image->width * image->height,
+                                   [](unsigned long argb) { return (argb >> 24) == 0; });
+    XFree(image);
+    return blank;
 }
 
 void cover_and_uncover(unsigned long window)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ Geometry window_geometry(unsigned long window);
 
 // The window's class hint, as "INSTANCE CLASS"; "" when it has none.
 std::string window_class(unsigned long window);
+
+// Whether the pointer's image, as the server shows it now, has no pixel
+// that is seen (XFIXES); none when the server cannot tell.
+std::optional<bool> pointer_blank();
 
 // Covers the window with a white one of the test's own, as another
 // program's window raised over it, and takes that away again: the window
