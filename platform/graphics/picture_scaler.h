@@ -70,6 +70,9 @@ private:
     bool whole_ = true;  // both sides whole multiples
     int lanes_ = 8;  // byte sums mixed down at once
     Axis across_, down_;
+    // The destination rows that take each source row alone, first and last
+    // (none where first > last): rounded from its row mixed across as it is mixed.
+    std::vector<std::pair<int, int>> alone_;
     // Where every destination column takes at most two source pixels: its
     // first source pixel and its mix (256 times the index of the first
     // pixel's share in `pair_weights_`).
@@ -81,7 +84,7 @@ private:
     // With 512-bit vectors: where each eight destination pixels' source
     // pixels lie in one window, each window's first source pixel, and each
     // eight pixels' places in it and shares (group_pairs()).
-    static constexpr std::size_t group_pixels = 8, window_pixels = 32;
+    static constexpr std::size_t group_pixels = 8, window_pixels = 16;
     void group_pairs();
     std::vector<std::uint32_t> group_bases_;
     std::vector<std::uint16_t> group_lanes_;
