@@ -73,6 +73,9 @@ private:
     // The destination rows that take each source row alone, first and last
     // (none where first > last): rounded from its row mixed across as it is mixed.
     std::vector<std::pair<int, int>> alone_;
+    // The destination row that takes each source row and the one above it
+    // (and no other), or -1.
+    std::vector<int> between_;
     // Where every destination column takes at most two source pixels: its
     // first source pixel and its mix (256 times the index of the first
     // pixel's share in `pair_weights_`).
@@ -87,7 +90,11 @@ private:
     static constexpr std::size_t group_pixels = 8, window_pixels = 16;
     void group_pairs();
     std::vector<std::uint32_t> group_bases_;
-    std::vector<std::uint16_t> group_lanes_;
+    // 32 16-bit lanes on one line of the cache, which a vector loads whole.
+    struct alignas(64) Line {
+        std::uint16_t lanes[32];
+    };
+    std::vector<Line> group_lanes_;
     std::vector<int> pair_weights_;
     // Every two-colour mix for each of those shares in the last palette
     // converted with (a cache: the palette seldom changes).
