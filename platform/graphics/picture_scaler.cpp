@@ -555,13 +555,14 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
     const auto mix_down = mix_down_baseline;
 #endif
     const auto [top, bottom] = rows_reached(first, last);
-    std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
+    auto& [pair, window, colour_lanes, mixed_rows] = room_;
+    pair.resize(static_cast<std::size_t>(from_.width));
     // With groups: a source row's numbers in whole vectors (those past its
     // end read pixels of no share) and its colour lanes.
     const std::size_t padded =
         group_bases_.empty() ? 0 : (static_cast<std::size_t>(from_.width) + window_pixels + 31) / 32 * 32;
-    std::vector<std::uint8_t> window(padded);
-    std::vector<Line> colour_lanes(4 * padded / 32);
+    window.resize(padded);
+    colour_lanes.resize(4 * padded / 32);
     const auto lanes_of = [](std::vector<Line>& lines) { return reinterpret_cast<std::uint16_t*>(lines.data()); };
     const std::size_t sums_size = (row_bytes + row_lanes - 1) / row_lanes * row_lanes / 32;
     // One source row mixed across: each destination pixel's four byte sums,
@@ -613,25 +614,26 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
     if (!group_bases_.empty() && kept <= 2) {
         const auto lowest = [&](int d) { return down_.taps[static_cast<std::size_t>(down_.first[d])].source; };
         const int highest = lowest(bottom) + down_.count[bottom] - 1;
-        std::vector<Line> sums;
+        mixed_rows.resize(1);
         for (int y = lowest(top); y <= highest; ++y) {
             const int d = between_[static_cast<std::size_t>(y)];
             std::uint8_t* between =
                 y > lowest(top) && d >= top && d <= bottom ? out + static_cast<std::ptrdiff_t>(d) * pitch : nullptr;
-            mix_across(y, sums, between, 0x8000);
+            mix_across(y, mixed_rows[0], between, 0x8000);
         }
         return;
     }
     // The source rows mixed across that the destination rows use now; they
     // move down with the destination rows, so a few are kept.
-    std::vector<std::pair<int, std::vector<Line>>> rows(static_cast<std::size_t>(kept), {-1, {}});
+    mixed_rows.resize(static_cast<std::size_t>(kept));
+    std::vector<int> mixed(static_cast<std::size_t>(kept), -1);
     const auto mixed_row = [&](int y) -> const std::uint16_t* {
-        auto& slot = rows[static_cast<std::size_t>(y % kept)];
-        if (slot.first != y) {
-            mix_across(y, slot.second, nullptr, 0);
-            slot.first = y;
+        const auto slot = static_cast<std::size_t>(y % kept);
+        if (mixed[slot] != y) {
+            mix_across(y, mixed_rows[slot], nullptr, 0);
+            mixed[slot] = y;
         }
-        return lanes_of(slot.second);
+        return lanes_of(mixed_rows[slot]);
     };
     std::vector<const std::uint16_t*> across;
     std::vector<std::uint16_t> weights;

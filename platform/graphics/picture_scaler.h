@@ -100,6 +100,15 @@ private:
     // converted with (a cache: the palette seldom changes).
     mutable std::vector<std::uint64_t> mixes_;
     mutable PixelPalette mixes_palette_{};
+    // Room that conversions use again (a window converts a frame a few rows
+    // at a time): a source row's pairs of colour numbers, its numbers and
+    // colour lanes, and the source rows mixed across.
+    struct Room {
+        std::vector<std::uint8_t> pair, window;
+        std::vector<Line> colour_lanes;
+        std::vector<std::vector<Line>> mixed_rows;
+    };
+    mutable Room room_;
 };
 
 }  // namespace platform
