@@ -22,8 +22,9 @@ using PixelPalette = std::array<std::uint32_t, 16>;
 class PictureScaler {
 public:
     // The vector instructions that a conversion uses: the widest that the
-    // processor has, those of at most 256 bits, or the x86-64 baseline's
-    // alone (the results are the same).
+    // processor has (512 bits where it has AVX-512 with byte permutes and
+    // 16-bit multiply-adds, VBMI and VNNI), those of at most 256 bits, or the
+    // x86-64 baseline's alone (the results are the same).
     enum class Vectors { widest, at_most_256_bits, baseline };
 
     PictureScaler() = default;
@@ -85,8 +86,8 @@ private:
     };
     std::vector<Pair> pairs_;
     // With 512-bit vectors: where each eight destination pixels' source
-    // pixels lie in one window, each window's first source pixel, and each
-    // eight pixels' places in it and shares (group_pairs()).
+    // pixels lie in one window, each window's first source pixel, and one
+    // period of the groups' places in it and shares (group_pairs()).
     static constexpr std::size_t group_pixels = 8, window_pixels = 16;
     void group_pairs();
     std::vector<std::uint32_t> group_bases_;
