@@ -31,6 +31,7 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
     if (!whole_) {
         across_ = axis(from.width, to.width);
         down_ = axis(from.height, to.height);
+        most_rows_ = *std::max_element(down_.count.begin(), down_.count.end());
         alone_.assign(static_cast<std::size_t>(from.height), {0, -1});
         between_.assign(static_cast<std::size_t>(from.height), -1);
         for (int d = 0; d < to.height; ++d) {
@@ -607,7 +608,7 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
         for (int copy = 1; copy < rows; ++copy)
             std::memcpy(alone + static_cast<std::ptrdiff_t>(copy) * pitch, alone, row_bytes);
     };
-    const int kept = *std::max_element(down_.count.begin(), down_.count.end());
+    const int kept = most_rows_;
     // With groups, where no destination row takes more than two source
     // rows: the source rows the destination rows take, in turn, each
     // weighed with the row above as it is mixed.

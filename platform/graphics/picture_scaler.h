@@ -71,6 +71,7 @@ private:
     bool whole_ = true;  // both sides whole multiples
     int lanes_ = 8;  // byte sums mixed down at once
     Axis across_, down_;
+    int most_rows_ = 1;  // the most source rows that a destination row takes
     // The destination rows that take each source row alone, first and last
     // (none where first > last): rounded from its row mixed across as it is mixed.
     std::vector<std::pair<int, int>> alone_;
