@@ -135,18 +135,26 @@ void BM_InvertCell(benchmark::State& state)
 }
 BENCHMARK(BM_InvertCell);
 
+// A 640 x 480 picture of mixed colours, and a palette.
+struct MixedPicture {
+    std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(640 * 480);
+    platform::PixelPalette palette{};
+    MixedPicture()
+    {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            shown[i] = static_cast<std::uint8_t>((i * 7 + i / 640 * 3) % 16);
+        for (std::uint32_t i = 0; i < 16; ++i)
+            palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
+    }
+};
+
 // A whole 640 x 480 picture converted into window pixels: at scale 2, and
 // as large as fits on 1366 x 768 and 1920 x 1080 screens. Goal: the fitted
 // sizes within 1.5 times scale 2.
 void convert_frame(benchmark::State& state, platform::PictureScaler::Vectors vectors)
 {
     const gfx::Size from{640, 480}, to{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    std::vector<std::uint8_t> shown(static_cast<std::size_t>(from.width) * from.height);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i] = static_cast<std::uint8_t>((i * 7 + i / 640 * 3) % 16);
-    platform::PixelPalette palette{};
-    for (std::uint32_t i = 0; i < 16; ++i)
-        palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
+    const auto [shown, palette] = MixedPicture();
     const platform::PictureScaler scaler(from, to, vectors);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(to.width) * to.height);
     for (auto _ : state) {
@@ -162,12 +170,7 @@ BENCHMARK(BM_ConvertFrame)->Args({1280, 960})->Args({1024, 768})->Args({1440, 10
 void BM_ConvertFrameInStrips(benchmark::State& state)
 {
     const gfx::Size from{640, 480}, to{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    std::vector<std::uint8_t> shown(static_cast<std::size_t>(from.width) * from.height);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i] = static_cast<std::uint8_t>((i * 7 + i / 640 * 3) % 16);
-    platform::PixelPalette palette{};
-    for (std::uint32_t i = 0; i < 16; ++i)
-        palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
+    const auto [shown, palette] = MixedPicture();
     const platform::PictureScaler scaler(from, to);
     const int pitch = to.width * 4;
     const int strip_rows = std::max(65536 / pitch, (to.height + from.height - 1) / from.height + 1);
