@@ -65,7 +65,8 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
 }
 
 // Eight destination pixels at a time take the colours of their source
-// pixels from the 16 that start at the first one's: for each of their four
+// pixels from the 16 that start at the multiple of eight at or before the
+// first one's (their colour lanes are whole lines): for each of their four
 // bytes, the byte's place among those pixels' colour lanes and its first
 // pixel's share. The places and shares repeat as the sizes' ratio does, so
 // one period of groups is kept. The groups go in twos (the last reading
@@ -76,7 +77,6 @@ void PictureScaler::group_pairs()
     constexpr std::size_t lanes_each = 2 * 4 * group_pixels;
     std::vector<std::uint16_t> group_lanes;
     for (std::size_t d = 0; d < pairs_.size(); d += group_pixels) {
-        // The 16 source pixels from a multiple of eight, whose colour lanes are whole lines.
         const std::uint32_t base = pairs_[d].source / 8 * 8;
         group_bases_.push_back(base);
         std::array<std::uint16_t, lanes_each> lanes{};
@@ -442,8 +442,7 @@ struct MixedRow {
 
 // Sixteen destination pixels' byte sums at a time, in two groups of eight:
 // each group's bytes of its pixels' two colours picked from the colour
-// lanes of the 16 source pixels from its first, each weighted by its
-// share.
+// lanes of its 16 source pixels, each weighted by its share.
 WIDEST_TARGET void mix_groups_avx512(const std::uint16_t* colour_lanes, std::span<const std::uint32_t> bases,
                                      const std::uint16_t* lanes, std::size_t period, const MixedRow& row)
 {

@@ -143,6 +143,7 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
         {{80, 60}, {128, 96}},   // 1.6, as 640 x 480 on 1366 x 768
         {{64, 48}, {144, 108}},  // 2.25, as on 1920 x 1080
         {{64, 48}, {102, 77}},   // a little less than 1.6
+        {{64, 48}, {102, 47}},   // a little shorter: most rows across two source rows
         {{40, 30}, {41, 31}},    // just over 1
         {{40, 30}, {17, 13}},    // reduced, many source pixels to one
         {{40, 30}, {80, 45}},    // whole across, not down
