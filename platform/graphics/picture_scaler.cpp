@@ -332,7 +332,7 @@ constexpr std::array<std::uint8_t, 64> high_bytes_of_two = [] {
 // of sums multiplied by its row's share (`shares`, the first row's in the
 // low half) and added to 2^23 (what the shares of 256 took away) and 2^15
 // (the half): the byte rounded is the third of each total.
-WIDEST_TARGET [[gnu::always_inline]] inline __m512i weigh_two_avx512(__m512i a0, __m512i a1, __m512i b0, __m512i b1,
+WIDEST_TARGET __attribute__((always_inline)) inline __m512i weigh_two_avx512(__m512i a0, __m512i a1, __m512i b0, __m512i b1,
                                                                    __m512i shares)
 {
     const __m512i bias = _mm512_set1_epi32((1 << 23) + (1 << 15));
@@ -347,7 +347,7 @@ WIDEST_TARGET [[gnu::always_inline]] inline __m512i weigh_two_avx512(__m512i a0,
 }
 
 // `bytes` bytes to `out`, 64 of them at `at` from a vector.
-WIDEST_TARGET [[gnu::always_inline]] inline void store_avx512(std::uint8_t* out, std::size_t at, std::size_t bytes,
+WIDEST_TARGET __attribute__((always_inline)) inline void store_avx512(std::uint8_t* out, std::size_t at, std::size_t bytes,
                                                             __m512i v)
 {
     if (bytes - at >= 64)
@@ -411,7 +411,7 @@ WIDEST_TARGET void colour_lanes_avx512(const std::uint8_t* source, std::size_t w
 // picked from `window`, the colour lanes of 16 source pixels, at their
 // places (`lanes`, and the next pixel's four lanes on), weighted by their
 // shares (`lanes` + 32).
-WIDEST_TARGET [[gnu::always_inline]] inline __m512i mix_group_avx512(const std::uint16_t* window,
+WIDEST_TARGET __attribute__((always_inline)) inline __m512i mix_group_avx512(const std::uint16_t* window,
                                                                    const std::uint16_t* lanes)
 {
     const __m512i low = _mm512_loadu_si512(window), high = _mm512_loadu_si512(window + 32);
@@ -554,8 +554,12 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
 #else
     const auto mix_down = mix_down_baseline;
 #endif
-    const auto [top, bottom] = rows_reached(first, last);
-    auto& [pair, window, colour_lanes, mixed_rows] = room_;
+    const auto reached = rows_reached(first, last);
+    const int top = reached.first, bottom = reached.second;
+    auto& pair = room_.pair;
+    auto& window = room_.window;
+    auto& colour_lanes = room_.colour_lanes;
+    auto& mixed_rows = room_.mixed_rows;
     pair.resize(static_cast<std::size_t>(from_.width));
     // With groups: a source row's numbers in whole vectors (those past its
     // end read pixels of no share) and its colour lanes.
