@@ -1,6 +1,7 @@
 // The graphics operations that a repaint of the menu screen is made of, on
 // a 640 x 480 screen with no display.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -143,18 +144,26 @@ void BM_InvertCell(benchmark::State& state)
 }
 BENCHMARK(BM_InvertCell);
 
+// A 640 x 480 picture of mixed colours, and a palette.
+struct MixedPicture {
+    std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(640 * 480);
+    platform::PixelPalette palette{};
+    MixedPicture()
+    {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            shown[i] = static_cast<std::uint8_t>((i * 7 + i / 640 * 3) % 16);
+        for (std::uint32_t i = 0; i < 16; ++i)
+            palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
+    }
+};
+
 // A whole 640 x 480 picture converted into window pixels: at scale 2, and
 // as large as fits on 1366 x 768 and 1920 x 1080 screens. Goal: the fitted
 // sizes within 1.5 times scale 2.
 void convert_frame(benchmark::State& state, platform::PictureScaler::Vectors vectors)
 {
     const gfx::Size from{640, 480}, to{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-    std::vector<std::uint8_t> shown(static_cast<std::size_t>(from.width) * from.height);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        shown[i] = static_cast<std::uint8_t>((i * 7 + i / 640 * 3) % 16);
-    platform::PixelPalette palette{};
-    for (std::uint32_t i = 0; i < 16; ++i)
-        palette[i] = 0xFF000000u | (i * 0x10A05u & 0xFFFFFFu);
+    const auto [shown, palette] = MixedPicture();
     const platform::PictureScaler scaler(from, to, vectors);
     std::vector<std::uint32_t> out(static_cast<std::size_t>(to.width) * to.height);
     for (auto _ : state) {
@@ -164,6 +173,36 @@ void convert_frame(benchmark::State& state, platform::PictureScaler::Vectors vec
 }
 void BM_ConvertFrame(benchmark::State& state) { convert_frame(state, platform::PictureScaler::Vectors::widest); }
 BENCHMARK(BM_ConvertFrame)->Args({1280, 960})->Args({1024, 768})->Args({1440, 1080});
+
+// The same frame as the X11 window converts it: as many source rows at a
+// time as fill a strip of 64 KB, each into the same strip.
+void BM_ConvertFrameInStrips(benchmark::State& state)
+{
+    const gfx::Size from{640, 480}, to{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    const auto [shown, palette] = MixedPicture();
+    const platform::PictureScaler scaler(from, to);
+    const int pitch = to.width * 4;
+    const int strip_rows = std::max(65536 / pitch, (to.height + from.height - 1) / from.height + 1);
+    std::vector<std::uint32_t> strip(static_cast<std::size_t>(to.width) * static_cast<std::size_t>(strip_rows));
+    const auto rows_of = [&](int a, int b) {
+        const auto [top, bottom] = scaler.rows_reached(a, b);
+        return bottom - top + 1;
+    };
+    for (auto _ : state) {
+        for (int a = 0; a < from.height;) {
+            int b = a;
+            while (b < from.height - 1 && rows_of(a, b + 1) <= strip_rows)
+                ++b;
+            const int top = scaler.rows_reached(a, b).first;
+            scaler.convert(shown, palette, a, b,
+                           reinterpret_cast<std::uint8_t*>(strip.data()) - static_cast<std::ptrdiff_t>(top) * pitch,
+                           pitch);
+            benchmark::DoNotOptimize(strip.data());
+            a = b + 1;
+        }
+    }
+}
+BENCHMARK(BM_ConvertFrameInStrips)->Args({1280, 960})->Args({1024, 768})->Args({1440, 1080});
 
 // The same on processors with 256-bit vectors at most, and with the
 // x86-64 baseline's alone.

@@ -17,7 +17,8 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
 #if defined(__x86_64__)
     if (vectors != Vectors::baseline && __builtin_cpu_supports("avx2"))
         lanes_ = 16;
-    if (vectors == Vectors::widest && __builtin_cpu_supports("avx512bw"))
+    if (vectors == Vectors::widest && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512vnni"))
         lanes_ = 32;
 #else
     static_cast<void>(vectors);
@@ -30,6 +31,18 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
     if (!whole_) {
         across_ = axis(from.width, to.width);
         down_ = axis(from.height, to.height);
+        most_rows_ = *std::max_element(down_.count.begin(), down_.count.end());
+        alone_.assign(static_cast<std::size_t>(from.height), {0, -1});
+        between_.assign(static_cast<std::size_t>(from.height), -1);
+        for (int d = 0; d < to.height; ++d) {
+            const auto first_tap = static_cast<std::size_t>(down_.first[d]);
+            if (down_.count[d] == 2)
+                between_[static_cast<std::size_t>(down_.taps[first_tap + 1].source)] = d;
+            if (down_.count[d] == 1) {
+                auto& rows = alone_[static_cast<std::size_t>(down_.taps[first_tap].source)];
+                rows = {rows.first > rows.second ? d : rows.first, d};
+            }
+        }
         // Where no destination pixel takes more than two source pixels,
         // each takes a source pixel and the next (of no weight when it takes
         // one), in one of a few mixes.
@@ -51,31 +64,58 @@ PictureScaler::PictureScaler(gfx::Size from, gfx::Size to, Vectors vectors)
     }
 }
 
-// Eight destination pixels at a time take their source pixels from a
-// window of 32 that starts at the first one's: each pixel's place in the
-// window and its first pixel's share, for each of its four bytes. Where
-// eight pixels reach beyond one window (a picture reduced to less than
-// half), there are no groups.
+// Eight destination pixels at a time take the colours of their source
+// pixels from the 16 that start at the multiple of eight at or before the
+// first one's (their colour lanes are whole lines): for each of their four
+// bytes, the byte's place among those pixels' colour lanes and its first
+// pixel's share. The places and shares repeat as the sizes' ratio does, so
+// one period of groups is kept. The groups go in twos (the last reading
+// the first pixels where they are odd). Where eight pixels reach beyond 16
+// source pixels (a picture reduced to less than half), there are no groups.
 void PictureScaler::group_pairs()
 {
+    constexpr std::size_t lanes_each = 2 * 4 * group_pixels;
+    std::vector<std::uint16_t> group_lanes;
     for (std::size_t d = 0; d < pairs_.size(); d += group_pixels) {
-        const std::uint32_t base = pairs_[d].source;
+        const std::uint32_t base = pairs_[d].source / 8 * 8;
         group_bases_.push_back(base);
-        std::array<std::uint16_t, 2 * 4 * group_pixels> lanes{};
+        std::array<std::uint16_t, lanes_each> lanes{};
         for (std::size_t k = 0; k < group_pixels && d + k < pairs_.size(); ++k) {
             const Pair& pair = pairs_[d + k];
             if (pair.source + 1 - base >= window_pixels) {
                 group_bases_.clear();
-                group_lanes_.clear();
                 return;
             }
             for (std::size_t byte = 0; byte < 4; ++byte) {
-                lanes[4 * k + byte] = static_cast<std::uint16_t>(pair.source - base);
+                lanes[4 * k + byte] = static_cast<std::uint16_t>(4 * (pair.source - base) + byte);
                 lanes[4 * group_pixels + 4 * k + byte] = static_cast<std::uint16_t>(pair_weights_[pair.mix / 256]);
             }
         }
-        group_lanes_.insert(group_lanes_.end(), lanes.begin(), lanes.end());
+        group_lanes.insert(group_lanes.end(), lanes.begin(), lanes.end());
     }
+    // Whether group g takes its pixels as group g - period does (the last
+    // group may have fewer pixels).
+    const std::size_t groups = group_bases_.size();
+    const auto repeats = [&](std::size_t g, std::size_t period) {
+        const std::size_t bytes = 4 * std::min(group_pixels, pairs_.size() - g * group_pixels);
+        const auto lanes = group_lanes.begin() + static_cast<std::ptrdiff_t>(g * lanes_each);
+        const auto earlier = lanes - static_cast<std::ptrdiff_t>(period * lanes_each);
+        const auto half = static_cast<std::ptrdiff_t>(lanes_each / 2), kept = static_cast<std::ptrdiff_t>(bytes);
+        return std::equal(lanes, lanes + kept, earlier) &&
+               std::equal(lanes + half, lanes + half + kept, earlier + half);
+    };
+    std::size_t period = 1;
+    for (std::size_t g = period; g < groups;)
+        if (repeats(g, period)) {
+            ++g;
+        } else {
+            ++period;
+            g = period;
+        }
+    group_lanes_.resize(std::min(period, groups) * lanes_each / 32);
+    std::memcpy(group_lanes_.data(), group_lanes.data(), group_lanes_.size() * sizeof(Line));
+    if (groups % 2 != 0)
+        group_bases_.push_back(0);
 }
 
 // Destination pixel d covers [d * from, (d + 1) * from) and source pixel s
@@ -166,6 +206,8 @@ std::uint64_t lanes(std::uint32_t colour)
 // The most byte sums mixed down at once (with 512-bit vectors): a row of
 // sums has room for a whole last vector of them.
 constexpr std::size_t widest_lanes = 32;
+// Rows of sums are whole vectors of 64 of them (two of the widest).
+constexpr std::size_t row_lanes = 64;
 
 // Byte sums and the bytes made of them, `Lanes` at a time.
 template <std::size_t Lanes>
@@ -262,41 +304,182 @@ __attribute__((target("avx2"))) void mix_down_avx2(const std::uint16_t* const* r
     mix_down<16>(rows, weights, count, out, bytes);
 }
 
-__attribute__((target("avx512bw"))) void mix_down_avx512(const std::uint16_t* const* rows,
-                                                         const std::uint16_t* weights, std::size_t count,
-                                                         std::uint8_t* out, std::size_t bytes)
+#define WIDEST_TARGET __attribute__((target("avx512bw,avx512vbmi,avx512vnni")))
+
+// Where each of 64 bytes lies in two vectors of 32-bit totals, from the
+// totals of the low and the high halves of each 128-bit lane of two
+// vectors of sums (sums 0-3 of a lane, then 4-7): the third byte of its total.
+constexpr std::array<std::uint8_t, 64> total_bytes = [] {
+    std::array<std::uint8_t, 64> places{};
+    for (int p = 0; p < 64; ++p) {
+        const int sum = p % 32, lane = sum / 8, at = sum % 8;
+        places[static_cast<std::size_t>(p)] =
+            static_cast<std::uint8_t>((at < 4 ? 0 : 64) + (4 * lane + at % 4) * 4 + 2);
+    }
+    return places;
+}();
+
+// The high byte of each of two vectors of 16-bit lanes.
+constexpr std::array<std::uint8_t, 64> high_bytes_of_two = [] {
+    std::array<std::uint8_t, 64> places{};
+    for (std::size_t p = 0; p < 64; ++p)
+        places[p] = static_cast<std::uint8_t>(2 * p + 1);
+    return places;
+}();
+
+// 64 bytes weighed from two rows of byte sums (a0, a1 and b0, b1, each
+// less 32768 so that it fits a signed 16-bit lane) in 32 bits: each pair
+// of sums multiplied by its row's share (`shares`, the first row's in the
+// low half) and added to 2^23 (what the shares of 256 took away) and 2^15
+// (the half): the byte rounded is the third of each total.
+WIDEST_TARGET __attribute__((always_inline)) inline __m512i weigh_two_avx512(__m512i a0, __m512i a1, __m512i b0, __m512i b1,
+                                                                   __m512i shares)
 {
+    const __m512i bias = _mm512_set1_epi32((1 << 23) + (1 << 15));
+    const __m512i places = _mm512_loadu_si512(total_bytes.data());
+    const __m512i low = _mm512_permutex2var_epi8(_mm512_dpwssd_epi32(bias, _mm512_unpacklo_epi16(a0, b0), shares),
+                                                 places,
+                                                 _mm512_dpwssd_epi32(bias, _mm512_unpackhi_epi16(a0, b0), shares));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_dpwssd_epi32(bias, _mm512_unpacklo_epi16(a1, b1), shares),
+                                                  places,
+                                                  _mm512_dpwssd_epi32(bias, _mm512_unpackhi_epi16(a1, b1), shares));
+    return _mm512_mask_blend_epi8(0xFFFFFFFF00000000ull, low, high);
+}
+
+// `bytes` bytes to `out`, 64 of them at `at` from a vector.
+WIDEST_TARGET __attribute__((always_inline)) inline void store_avx512(std::uint8_t* out, std::size_t at, std::size_t bytes,
+                                                            __m512i v)
+{
+    if (bytes - at >= 64)
+        _mm512_storeu_si512(out + at, v);
+    else
+        _mm512_mask_storeu_epi8(out + at, (1ull << (bytes - at)) - 1, v);
+}
+
+// A destination row weighed from two rows of byte sums, 64 bytes at a time.
+WIDEST_TARGET void mix_two_rows_avx512(const std::uint16_t* first, const std::uint16_t* second,
+                                       const std::uint16_t* weights, std::uint8_t* out, std::size_t bytes)
+{
+    const __m512i flip = _mm512_set1_epi16(static_cast<short>(0x8000));
+    const __m512i shares = _mm512_set1_epi32(weights[0] | weights[1] << 16);
+    for (std::size_t i = 0; i < bytes; i += 64) {
+        const __m512i a0 = _mm512_xor_si512(_mm512_loadu_si512(first + i), flip);
+        const __m512i a1 = _mm512_xor_si512(_mm512_loadu_si512(first + i + 32), flip);
+        const __m512i b0 = _mm512_xor_si512(_mm512_loadu_si512(second + i), flip);
+        const __m512i b1 = _mm512_xor_si512(_mm512_loadu_si512(second + i + 32), flip);
+        store_avx512(out, i, bytes, weigh_two_avx512(a0, a1, b0, b1, shares));
+    }
+}
+
+WIDEST_TARGET void mix_down_avx512(const std::uint16_t* const* rows, const std::uint16_t* weights,
+                                   std::size_t count, std::uint8_t* out, std::size_t bytes)
+{
+    if (count == 2)
+        return mix_two_rows_avx512(rows[0], rows[1], weights, out, bytes);
     mix_down<widest_lanes>(rows, weights, count, out, bytes);
 }
 
-// Eight destination pixels' byte sums at a time: each pixel's two colour
-// numbers picked from the window of source pixels (as the places of their
-// first bytes in the palette), their colours' bytes from the palette held
-// in two registers, each weighted by its share.
-__attribute__((target("avx512bw"))) void mix_groups_avx512(const std::uint8_t* source,
-                                                           std::span<const std::uint32_t> bases,
-                                                           const std::uint16_t* lanes,
-                                                           const std::array<std::uint64_t, 16>& colours,
-                                                           std::uint16_t* sums)
+// The colours of a row of source pixels as four 16-bit lanes each, 32
+// pixels at a time: their numbers spread to their bytes' places in the
+// palette held in two registers. `source` has whole vectors of numbers.
+WIDEST_TARGET void colour_lanes_avx512(const std::uint8_t* source, std::size_t width,
+                                       const std::array<std::uint64_t, 16>& colours, std::uint16_t* lanes)
 {
     const __m512i low_colours = _mm512_loadu_si512(colours.data());
     const __m512i high_colours = _mm512_loadu_si512(colours.data() + 8);
     const __m512i byte_of_colour = _mm512_set1_epi64(0x0003000200010000);
-    const __m512i one = _mm512_set1_epi16(1), number = _mm512_set1_epi16(15), whole = _mm512_set1_epi16(256);
-    for (const std::uint32_t base : bases) {
-        const __m512i pixels = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + base)));
-        const __m512i window = _mm512_slli_epi16(_mm512_and_si512(pixels, number), 2);
-        const __m512i at = _mm512_loadu_si512(lanes);
-        const __m512i share = _mm512_loadu_si512(lanes + 32);
-        const __m512i first = _mm512_or_si512(_mm512_permutexvar_epi16(at, window), byte_of_colour);
-        const __m512i next = _mm512_or_si512(_mm512_permutexvar_epi16(_mm512_add_epi16(at, one), window), byte_of_colour);
-        const __m512i sum =
-            _mm512_add_epi16(_mm512_mullo_epi16(share, _mm512_permutex2var_epi16(low_colours, first, high_colours)),
-                             _mm512_mullo_epi16(_mm512_sub_epi16(whole, share),
-                                                _mm512_permutex2var_epi16(low_colours, next, high_colours)));
-        _mm512_storeu_si512(sums, sum);
-        lanes += 64;
-        sums += 32;
+    const __m512i number = _mm512_set1_epi16(15);
+    __m512i spread[4];
+    for (int k = 0; k < 4; ++k) {
+        alignas(64) std::uint16_t from[32];
+        for (int lane = 0; lane < 32; ++lane)
+            from[lane] = static_cast<std::uint16_t>(8 * k + lane / 4);
+        spread[k] = _mm512_load_si512(from);
+    }
+    for (std::size_t x = 0; x < width; x += 32) {
+        const __m512i pixels = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x)));
+        const __m512i places = _mm512_slli_epi16(_mm512_and_si512(pixels, number), 2);
+        for (int k = 0; k < 4; ++k) {
+            const __m512i at = _mm512_or_si512(_mm512_permutexvar_epi16(spread[k], places), byte_of_colour);
+            _mm512_storeu_si512(lanes + 4 * (x + 8 * static_cast<std::size_t>(k)),
+                                _mm512_permutex2var_epi16(low_colours, at, high_colours));
+        }
+    }
+}
+
+// Eight destination pixels' byte sums: the bytes of their two colours
+// picked from `window`, the colour lanes of 16 source pixels, at their
+// places (`lanes`, and the next pixel's four lanes on), weighted by their
+// shares (`lanes` + 32).
+WIDEST_TARGET __attribute__((always_inline)) inline __m512i mix_group_avx512(const std::uint16_t* window,
+                                                                   const std::uint16_t* lanes)
+{
+    const __m512i low = _mm512_loadu_si512(window), high = _mm512_loadu_si512(window + 32);
+    const __m512i at = _mm512_loadu_si512(lanes), share = _mm512_loadu_si512(lanes + 32);
+    const __m512i sum = _mm512_add_epi16(
+        _mm512_mullo_epi16(share, _mm512_permutex2var_epi16(low, at, high)),
+        _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_set1_epi16(256), share),
+                           _mm512_permutex2var_epi16(low, _mm512_add_epi16(at, _mm512_set1_epi16(4)), high)));
+    return sum;
+}
+
+// Where a row mixed across goes: rounded, the `alone` destination rows
+// (`count` of them, `pitch` apart, of `bytes` bytes); weighed with the row
+// above, the destination row `between` (if any) by `shares`; and its sums
+// to `sums`, less `less` (32768, where the next row is weighed with them,
+// or 0). `sums` holds the row above's less 32768 when there is a row
+// between.
+struct MixedRow {
+    std::uint16_t* sums;
+    std::uint16_t less;
+    std::uint8_t* alone;
+    int count;
+    std::uint8_t* between;
+    std::uint32_t shares;
+    std::ptrdiff_t pitch;
+    std::size_t bytes;
+};
+
+// Sixteen destination pixels' byte sums at a time, in two groups of eight:
+// each group's bytes of its pixels' two colours picked from the colour
+// lanes of its 16 source pixels, each weighted by its share.
+WIDEST_TARGET void mix_groups_avx512(const std::uint16_t* colour_lanes, std::span<const std::uint32_t> bases,
+                                     const std::uint16_t* lanes, std::size_t period, const MixedRow& row)
+{
+    // The row's places in locals, which no store can change.
+    std::uint16_t* const sums = row.sums;
+    std::uint8_t *const alone = row.alone, *const between = row.between;
+    const int count = row.count;
+    const std::ptrdiff_t pitch = row.pitch;
+    const std::size_t bytes = row.bytes;
+    const std::uint32_t* const base = bases.data();
+    const std::size_t groups = bases.size();
+    const __m512i half = _mm512_set1_epi16(128), less = _mm512_set1_epi16(static_cast<short>(row.less));
+    const __m512i shares = _mm512_set1_epi32(static_cast<int>(row.shares));
+    // The high byte of each sum with the half added, of both groups.
+    const __m512i high_bytes = _mm512_loadu_si512(high_bytes_of_two.data());
+    // The groups' places and shares, a period of them.
+    const std::uint16_t* const end = lanes + 64 * period;
+    const std::uint16_t* at = lanes;
+    for (std::size_t g = 0; g < groups; g += 2) {
+        const std::size_t done = 32 * g;
+        const __m512i first = mix_group_avx512(colour_lanes + 4 * static_cast<std::size_t>(base[g]), at);
+        at = at + 64 == end ? lanes : at + 64;
+        const __m512i second = mix_group_avx512(colour_lanes + 4 * static_cast<std::size_t>(base[g + 1]), at);
+        at = at + 64 == end ? lanes : at + 64;
+        if (count > 0) {
+            const __m512i rounded = _mm512_permutex2var_epi8(_mm512_add_epi16(first, half), high_bytes,
+                                                             _mm512_add_epi16(second, half));
+            for (int r = 0; r < count; ++r)
+                store_avx512(alone + r * pitch, done, bytes, rounded);
+        }
+        const __m512i first_less = _mm512_xor_si512(first, less), second_less = _mm512_xor_si512(second, less);
+        if (between)
+            store_avx512(between, done, bytes,
+                         weigh_two_avx512(_mm512_loadu_si512(sums + done), _mm512_loadu_si512(sums + done + 32),
+                                          first_less, second_less, shares));
+        _mm512_storeu_si512(sums + done, first_less);
+        _mm512_storeu_si512(sums + done + 32, second_less);
     }
 }
 #endif
@@ -371,47 +554,100 @@ void PictureScaler::convert_smooth(std::span<const std::uint8_t> shown, const Pi
 #else
     const auto mix_down = mix_down_baseline;
 #endif
-    std::vector<std::uint8_t> pair(static_cast<std::size_t>(from_.width));
-    std::vector<std::uint8_t> window(group_bases_.empty() ? 0 : static_cast<std::size_t>(from_.width) + window_pixels);
+    const auto reached = rows_reached(first, last);
+    const int top = reached.first, bottom = reached.second;
+    auto& pair = room_.pair;
+    auto& window = room_.window;
+    auto& colour_lanes = room_.colour_lanes;
+    auto& mixed_rows = room_.mixed_rows;
+    pair.resize(static_cast<std::size_t>(from_.width));
+    // With groups: a source row's numbers in whole vectors (those past its
+    // end read pixels of no share) and its colour lanes.
+    const std::size_t padded =
+        group_bases_.empty() ? 0 : (static_cast<std::size_t>(from_.width) + window_pixels + 31) / 32 * 32;
+    window.resize(padded);
+    colour_lanes.resize(4 * padded / 32);
+    const auto lanes_of = [](std::vector<Line>& lines) { return reinterpret_cast<std::uint16_t*>(lines.data()); };
+    const std::size_t sums_size = (row_bytes + row_lanes - 1) / row_lanes * row_lanes / 32;
     // One source row mixed across: each destination pixel's four byte sums,
-    // in 256ths, and room for a whole last vector.
-    const auto mix_across = [&](int y, std::vector<std::uint16_t>& sums) {
-        sums.resize((row_bytes + widest_lanes - 1) / widest_lanes * widest_lanes);
+    // in 256ths, and room for a whole last vector; rounded, they are the
+    // destination rows that take this row alone. With groups, the
+    // destination row `between` it and the row above is weighed too, and
+    // the sums are less `less` (both as MixedRow says).
+    const auto mix_across = [&](int y, std::vector<Line>& sums, std::uint8_t* between,
+                                std::uint16_t less) {
+        sums.resize(sums_size);
         const std::uint8_t* source = shown.data() + static_cast<std::size_t>(y) * from_.width;
-        if (pairs_.empty())
-            return mix_row(across_, source, colours, sums);
+        const auto [alone_top, alone_bottom] = alone_[static_cast<std::size_t>(y)];
+        const int from_row = std::max(alone_top, top), rows = std::min(alone_bottom, bottom) - from_row + 1;
+        std::uint8_t* alone = out + static_cast<std::ptrdiff_t>(from_row) * pitch;
 #if defined(__x86_64__)
         if (!group_bases_.empty()) {
-            // The window past the row's last pixel reads pixels of no share.
+            std::uint32_t shares = 0;
+            if (between) {
+                const auto& taps = down_.taps;
+                const auto d = static_cast<std::size_t>(down_.first[static_cast<std::size_t>(between_[y])]);
+                shares = static_cast<std::uint32_t>(taps[d].weight) |
+                         static_cast<std::uint32_t>(taps[d + 1].weight) << 16;
+            }
             std::copy_n(source, from_.width, window.begin());
-            return mix_groups_avx512(window.data(), group_bases_, group_lanes_.data(), colours, sums.data());
+            colour_lanes_avx512(window.data(), window.size(), colours, lanes_of(colour_lanes));
+            return mix_groups_avx512(lanes_of(colour_lanes), group_bases_,
+                                     reinterpret_cast<const std::uint16_t*>(group_lanes_.data()),
+                                     group_lanes_.size() / 2,
+                                     {lanes_of(sums), less, alone, rows, between, shares, pitch, row_bytes});
         }
 #endif
-        mix_pairs(source, from_.width, pairs_, mixes_.data(), pair.data(), sums.data());
+        std::uint16_t* const mixed = lanes_of(sums);
+        if (pairs_.empty())
+            mix_row(across_, source, colours, {mixed, 32 * sums.size()});
+        else
+            mix_pairs(source, from_.width, pairs_, mixes_.data(), pair.data(), mixed);
+        if (rows <= 0)
+            return;
+        const std::uint16_t whole = 256;
+        const std::uint16_t* const sums_of[] = {mixed};
+        mix_down(sums_of, &whole, 1, alone, row_bytes);
+        for (int copy = 1; copy < rows; ++copy)
+            std::memcpy(alone + static_cast<std::ptrdiff_t>(copy) * pitch, alone, row_bytes);
     };
+    const int kept = most_rows_;
+    // With groups, where no destination row takes more than two source
+    // rows: the source rows the destination rows take, in turn, each
+    // weighed with the row above as it is mixed.
+    if (!group_bases_.empty() && kept <= 2) {
+        const auto lowest = [&](int d) { return down_.taps[static_cast<std::size_t>(down_.first[d])].source; };
+        const int highest = lowest(bottom) + down_.count[bottom] - 1;
+        mixed_rows.resize(1);
+        for (int y = lowest(top); y <= highest; ++y) {
+            const int d = between_[static_cast<std::size_t>(y)];
+            std::uint8_t* between =
+                y > lowest(top) && d >= top && d <= bottom ? out + static_cast<std::ptrdiff_t>(d) * pitch : nullptr;
+            mix_across(y, mixed_rows[0], between, 0x8000);
+        }
+        return;
+    }
     // The source rows mixed across that the destination rows use now; they
     // move down with the destination rows, so a few are kept.
-    const int kept = *std::max_element(down_.count.begin(), down_.count.end());
-    std::vector<std::pair<int, std::vector<std::uint16_t>>> rows(static_cast<std::size_t>(kept), {-1, {}});
+    mixed_rows.resize(static_cast<std::size_t>(kept));
+    std::vector<int> mixed(static_cast<std::size_t>(kept), -1);
     const auto mixed_row = [&](int y) -> const std::uint16_t* {
-        auto& slot = rows[static_cast<std::size_t>(y % kept)];
-        if (slot.first != y) {
-            mix_across(y, slot.second);
-            slot.first = y;
+        const auto slot = static_cast<std::size_t>(y % kept);
+        if (mixed[slot] != y) {
+            mix_across(y, mixed_rows[slot], nullptr, 0);
+            mixed[slot] = y;
         }
-        return slot.second.data();
+        return lanes_of(mixed_rows[slot]);
     };
-    const auto [top, bottom] = rows_reached(first, last);
     std::vector<const std::uint16_t*> across;
     std::vector<std::uint16_t> weights;
     for (int d = top; d <= bottom; ++d) {
         std::uint8_t* row = out + static_cast<std::ptrdiff_t>(d) * pitch;
         const auto taps = std::span(down_.taps).subspan(static_cast<std::size_t>(down_.first[d]),
                                                         static_cast<std::size_t>(down_.count[d]));
-        // A row within one source row is the same as the one above it, if that is too.
-        if (d > top && taps.size() == 1 && down_.count[d - 1] == 1 &&
-            down_.taps[static_cast<std::size_t>(down_.first[d - 1])].source == taps[0].source) {
-            std::memcpy(row, row - pitch, row_bytes);
+        // A row within one source row was written as that row was mixed.
+        if (taps.size() == 1) {
+            mixed_row(taps[0].source);
             continue;
         }
         across.clear();

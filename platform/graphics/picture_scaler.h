@@ -22,8 +22,9 @@ using PixelPalette = std::array<std::uint32_t, 16>;
 class PictureScaler {
 public:
     // The vector instructions that a conversion uses: the widest that the
-    // processor has, those of at most 256 bits, or the x86-64 baseline's
-    // alone (the results are the same).
+    // processor has (512 bits where it has AVX-512 with byte permutes and
+    // 16-bit multiply-adds, VBMI and VNNI), those of at most 256 bits, or the
+    // x86-64 baseline's alone (the results are the same).
     enum class Vectors { widest, at_most_256_bits, baseline };
 
     PictureScaler() = default;
@@ -70,6 +71,13 @@ private:
     bool whole_ = true;  // both sides whole multiples
     int lanes_ = 8;  // byte sums mixed down at once
     Axis across_, down_;
+    int most_rows_ = 1;  // the most source rows that a destination row takes
+    // The destination rows that take each source row alone, first and last
+    // (none where first > last): rounded from its row mixed across as it is mixed.
+    std::vector<std::pair<int, int>> alone_;
+    // The destination row that takes each source row and the one above it
+    // (and no other), or -1.
+    std::vector<int> between_;
     // Where every destination column takes at most two source pixels: its
     // first source pixel and its mix (256 times the index of the first
     // pixel's share in `pair_weights_`).
@@ -79,17 +87,30 @@ private:
     };
     std::vector<Pair> pairs_;
     // With 512-bit vectors: where each eight destination pixels' source
-    // pixels lie in one window, each window's first source pixel, and each
-    // eight pixels' places in it and shares (group_pairs()).
-    static constexpr std::size_t group_pixels = 8, window_pixels = 32;
+    // pixels lie in one window, each window's first source pixel, and one
+    // period of the groups' places in it and shares (group_pairs()).
+    static constexpr std::size_t group_pixels = 8, window_pixels = 16;
     void group_pairs();
     std::vector<std::uint32_t> group_bases_;
-    std::vector<std::uint16_t> group_lanes_;
+    // 32 16-bit lanes on one line of the cache, which a vector loads whole.
+    struct alignas(64) Line {
+        std::uint16_t lanes[32];
+    };
+    std::vector<Line> group_lanes_;
     std::vector<int> pair_weights_;
     // Every two-colour mix for each of those shares in the last palette
     // converted with (a cache: the palette seldom changes).
     mutable std::vector<std::uint64_t> mixes_;
     mutable PixelPalette mixes_palette_{};
+    // Room that conversions use again (a window converts a frame a few rows
+    // at a time): a source row's pairs of colour numbers, its numbers and
+    // colour lanes, and the source rows mixed across.
+    struct Room {
+        std::vector<std::uint8_t> pair, window;
+        std::vector<Line> colour_lanes;
+        std::vector<std::vector<Line>> mixed_rows;
+    };
+    mutable Room room_;
 };
 
 }  // namespace platform

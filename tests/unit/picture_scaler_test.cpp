@@ -143,6 +143,7 @@ TEST(PictureScaler, SmoothSizesMatchThePlainReduction)
         {{80, 60}, {128, 96}},   // 1.6, as 640 x 480 on 1366 x 768
         {{64, 48}, {144, 108}},  // 2.25, as on 1920 x 1080
         {{64, 48}, {102, 77}},   // a little less than 1.6
+        {{64, 48}, {102, 47}},   // a little shorter: most rows across two source rows
         {{40, 30}, {41, 31}},    // just over 1
         {{40, 30}, {17, 13}},    // reduced, many source pixels to one
         {{40, 30}, {80, 45}},    // whole across, not down
@@ -214,6 +215,46 @@ TEST(PictureScaler, WiderVectorsMatchTheBaselineAtEveryFittedWidth)
                     << "640 x 4 into " << to.width << " x " << to.height;
                 ASSERT_EQ(convert(PictureScaler::Vectors::at_most_256_bits), baseline)
                     << "640 x 4 into " << to.width << " x " << to.height << ", at most 256 bits";
+            }
+        }
+}
+
+TEST(PictureScaler, StripsOfAFewRowsMatchTheWholePicture)
+{
+    // As the window converts a frame, a few source rows at a time into one
+    // strip: a row across two source rows is reached by the strips of both,
+    // and each writes it whole, as the whole picture has it.
+    std::vector<std::uint8_t> shown(640 * 8);
+    std::uint32_t seed = 777;
+    for (auto& colour : shown) {
+        seed = seed * 1103515245u + 12345u;
+        colour = static_cast<std::uint8_t>(seed >> 16);
+    }
+    const gfx::Size from{640, 8};
+    const gfx::Size sizes[] = {{1024, 12}, {1024, 13}, {1440, 18}, {1366, 17}, {641, 9}, {1920, 23}};
+    for (const gfx::Size to : sizes)
+        for (const auto vectors : {PictureScaler::Vectors::widest, PictureScaler::Vectors::baseline}) {
+            const PictureScaler scaler(from, to, vectors);
+            std::vector<std::uint32_t> whole(static_cast<std::size_t>(to.width) * to.height, 0xDEADBEEF);
+            scaler.convert(shown, grey_palette(), 0, from.height - 1, reinterpret_cast<std::uint8_t*>(whole.data()),
+                           to.width * 4);
+            for (int rows = 1; rows <= 3; ++rows) {
+                std::vector<std::uint32_t> strips(whole.size(), 0xDEADBEEF);
+                for (int first = 0; first < from.height; first += rows) {
+                    // Each strip in a buffer of its own, as the window's one strip.
+                    const int last = std::min(first + rows, from.height) - 1;
+                    const auto [top, bottom] = scaler.rows_reached(first, last);
+                    const auto width = static_cast<std::size_t>(to.width);
+                    std::vector<std::uint32_t> strip(static_cast<std::size_t>(bottom - top + 1) * width, 0xDEADBEEF);
+                    scaler.convert(shown, grey_palette(), first, last,
+                                   reinterpret_cast<std::uint8_t*>(strip.data()) -
+                                       static_cast<std::ptrdiff_t>(top) * to.width * 4,
+                                   to.width * 4);
+                    std::copy(strip.begin(), strip.end(), strips.begin() + static_cast<std::ptrdiff_t>(top * width));
+                }
+                ASSERT_EQ(strips, whole) << "640 x 8 into " << to.width << " x " << to.height << " in strips of "
+                                         << rows << " rows"
+                                         << (vectors == PictureScaler::Vectors::baseline ? ", baseline" : "");
             }
         }
 }
