@@ -72,9 +72,19 @@ void VTermGuard::pass_over(std::string_view plain)
         last_character_.assign(1, plain[last]);
 }
 
+std::optional<PlainTextModes> VTermGuard::plain_text_modes() const
+{
+    if (tab_stops_changed_ || sets_not_ascii_ != 0)
+        return std::nullopt;
+    return modes_;
+}
+
 void VTermGuard::terminal_reset()
 {
     top_and_bottom_margins_ = left_and_right_margins_ = single_shift_ = false;
+    modes_ = {};
+    tab_stops_changed_ = false;
+    sets_not_ascii_ = 0;
 }
 
 void VTermGuard::take(unsigned char c)
@@ -159,6 +169,8 @@ void VTermGuard::take_in_escape(unsigned char c)
         first_parameter_ = 0;
         second_parameter_ = -1;
         csi_leader_or_intermediate_ = false;
+        csi_leader_.clear();
+        csi_intermediate_ = false;
         return;
     }
     if (c == 'P' || c == ']') {
@@ -191,6 +203,14 @@ void VTermGuard::take_in_escape(unsigned char c)
             single_shift_ = true;
         if (c == 'c')
             terminal_reset();
+        if (c == 'H')  // HTS
+            tab_stops_changed_ = true;
+    }
+    // SCS: a character set designated into G0 .. G3; libvterm knows the
+    // US one by B.
+    if (held_.size() == 2 && held_[1] >= '(' && held_[1] <= '+') {
+        const auto set = static_cast<std::uint8_t>(1u << (held_[1] - '('));
+        sets_not_ascii_ = static_cast<std::uint8_t>(c == 'B' ? sets_not_ascii_ & ~set : sets_not_ascii_ | set);
     }
     // Double-height and double-width lines (ESC # 3, 4 and 6) halve a line's
     // width in libvterm 0.1.4 without keeping the cursor within it: a line
@@ -213,6 +233,7 @@ void VTermGuard::take_in_csi(unsigned char c)
     if (state_ == State::csi_leader) {
         if (c >= 0x3c && c <= 0x3f) {
             csi_leader_or_intermediate_ = true;
+            csi_leader_.push_back(static_cast<char>(c));
             emit(c);
             return;
         }
@@ -252,6 +273,7 @@ void VTermGuard::take_in_csi(unsigned char c)
     }
     if (is_intermediate(c)) {
         csi_leader_or_intermediate_ = true;
+        csi_intermediate_ = true;
         emit(c);
         return;
     }
@@ -261,6 +283,7 @@ void VTermGuard::take_in_csi(unsigned char c)
         return;
     }
     note_margins(c);
+    note_modes(c);
     // A final byte, or one that makes the sequence invalid; either ends it.
     emit(c);
 }
@@ -278,6 +301,24 @@ void VTermGuard::note_margins(unsigned char final_byte)
     }
     if (final_byte == 's' && (csi_leader_or_intermediate_ || parameter_index_ > 0 || first_parameter_ > 0))
         left_and_right_margins_ = true;
+}
+
+void VTermGuard::note_modes(unsigned char final_byte)
+{
+    // libvterm 0.1.4 sets or resets only the first mode that SM and RM (and
+    // their DEC forms) name; with more than one leader byte or with
+    // intermediates a sequence sets none. Any TBC counts as a tab stop cleared.
+    if (final_byte == 'g')
+        tab_stops_changed_ = true;
+    if ((final_byte != 'h' && final_byte != 'l') || csi_intermediate_)
+        return;
+    const bool set = final_byte == 'h';
+    if (csi_leader_.empty() && first_parameter_ == 4)
+        modes_.insert = set;
+    if (csi_leader_.empty() && first_parameter_ == 20)
+        modes_.newline = set;
+    if (csi_leader_ == "?" && first_parameter_ == 7)
+        modes_.autowrap = set;
 }
 
 void VTermGuard::repeat_last_character()
