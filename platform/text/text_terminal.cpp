@@ -262,16 +262,16 @@ void TextTerminal::read_waiting_text() const
     pass_over_unseen_text();
     // Taken first: what libvterm reports as it reads may look at the screen.
     const std::string text = std::exchange(waiting_, {});
-    if (kept_text_ || keeps_as_text(text))
+    if (kept_text_)
         read_for_the_screen(text);
-    else
+    else if (!began_kept_text(text))
         emulator_->guard.write(text);
 }
 
-// Whether text scrolls lines off the screen before what it leaves there,
-// on the main screen, in modes that plain_text_layout.h lays text out in;
-// if so, the kept text begins at its first CR.
-bool TextTerminal::keeps_as_text(std::string_view text) const
+// When text scrolls lines off the screen before what it leaves there, on
+// the main screen, in modes that plain_text_layout.h lays text out in, the
+// kept text begins at its first CR and the text is read; otherwise nothing is.
+bool TextTerminal::began_kept_text(std::string_view text) const
 {
     const std::optional<PlainTextModes> modes = emulator_->guard.plain_text_modes();
     const std::size_t first_return = text.find('\r');

@@ -118,7 +118,7 @@ private:
     // Of plain text that scrolls lines into the kept lines, libvterm reads
     // only what shows on the screen at its end; the lines it scrolled off
     // wait as that text until someone looks at the kept lines.
-    bool keeps_as_text(std::string_view text) const;
+    bool began_kept_text(std::string_view text) const;
     void read_for_the_screen(std::string_view text) const;
     void lay_out_kept_text() const;
     void push_kept(std::vector<TextCell> line) const;
