@@ -79,6 +79,16 @@ TEST(JumpScroll, PlainTextIsPrintableAsciiCarriageReturnLineFeedAndTab)
         EXPECT_FALSE(is_plain_text(c)) << int{c};
 }
 
+TEST(JumpScroll, PlainTextEndsAtTheFirstByteOfAnyOtherKind)
+{
+    for (int value = 0; value < 256; ++value)
+        for (const std::size_t at : {0u, 15u, 16u, 17u, 40u, 44u}) {
+            std::string text = "plain text\r\n\tthat goes on\r\n and on until here";
+            text[at] = static_cast<char>(value);
+            EXPECT_EQ(plain_prefix(text), is_plain_text(text[at]) ? text.size() : at) << value << " at " << at;
+        }
+}
+
 // Everything a program or the user could find of a terminal: its screen
 // and cursor, the lines kept above it page by page, and what it answered.
 struct Seen {
