@@ -361,6 +361,13 @@ void VTermGuard::take_text(unsigned char c)
         continuation_bytes_needed_ = following;
         return;
     }
+    // libvterm 0.1.4 decodes a piece of text in the character set of its
+    // first byte: ASCII after a byte beyond it in the same write goes
+    // through its UTF-8 decoder, not the set designated for it (line
+    // drawing, say), which then shows or not by where the reads were cut.
+    // Such ASCII begins a write of its own.
+    if (c < 0x80 && sets_not_ascii_ != 0 && !pending_.empty() && static_cast<unsigned char>(pending_.back()) >= 0x80)
+        flush();
     emit(c);
     // A stray continuation byte, or one that begins no character, is shown
     // as U+FFFD and is no character to repeat.
@@ -386,13 +393,16 @@ void VTermGuard::end_control_string(std::string_view terminator)
 
 void VTermGuard::emit(unsigned char c)
 {
-    pending_.push_back(static_cast<char>(c));
     // libvterm 0.1.4 decodes text into an array on its stack as long as the
     // whole write: a write of megabytes overflows the stack. It is given
     // pieces of at most piece_limit bytes. libvterm 0.3 decodes into a
-    // buffer of its own instead.
-    if (pending_.size() >= piece_limit)
+    // buffer of its own instead. A piece ends before a character that would
+    // not fit in it whole: libvterm 0.1.4 shows a character split between
+    // two writes as U+FFFD, and the next text after another.
+    constexpr std::size_t longest_character = 6;
+    if (!is_continuation(c) && pending_.size() + longest_character > piece_limit)
         flush();
+    pending_.push_back(static_cast<char>(c));
 }
 
 void VTermGuard::emit(std::string_view bytes)
