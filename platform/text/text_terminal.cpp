@@ -266,6 +266,10 @@ void TextTerminal::read_waiting_text() const
         read_for_the_screen(text);
     else if (!began_kept_text(text))
         emulator_->guard.write(text);
+    // Long lines without an end are laid out before they grow too long.
+    constexpr std::size_t most_kept_text = std::size_t{1} << 20;
+    if (kept_text_ && kept_text_->text.size() > most_kept_text)
+        lay_out_kept_text();
 }
 
 // When text scrolls lines off the screen before what it leaves there, on
@@ -317,9 +321,6 @@ void TextTerminal::read_for_the_screen(std::string_view text) const
         kept_.clear();
         kept_text_->text.erase(0, unseen);
     }
-    constexpr std::size_t most_kept_text = std::size_t{1} << 20;
-    if (kept_text_->text.size() > most_kept_text)
-        lay_out_kept_text();
 }
 
 void TextTerminal::lay_out_kept_text() const
