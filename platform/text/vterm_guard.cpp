@@ -351,6 +351,13 @@ void VTermGuard::take_text(unsigned char c)
             const auto second = static_cast<unsigned char>(partial_character_[1]);
             if (partial_character_.size() == 2 && partial_character_[0] == '\xc2' && second < 0xa0)
                 partial_character_ = replacement_character;
+            // libvterm 0.1.4 joins a combining character to the one before
+            // it in the same write, and in the next write only where the
+            // cursor moved on from that one (not in the last column): a
+            // character beyond ASCII right after another begins a write of
+            // its own, so that it shows the same however the reads were cut.
+            if (!pending_.empty() && static_cast<unsigned char>(pending_.back()) >= 0x80)
+                flush();
             emit(partial_character_);
             last_character_ = std::exchange(partial_character_, {});
         }

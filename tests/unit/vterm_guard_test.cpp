@@ -140,6 +140,23 @@ TEST(VTermGuard, TextGoesOnInBoundedPiecesUnchanged)
     EXPECT_EQ(joined, text);
 }
 
+// Combining characters after characters beyond ASCII, where the cursor
+// moves on and where it stays in the last column, in insert mode too.
+TEST(VTermGuard, TextBeyondAsciiShowsAsReadAByteAtATime)
+{
+    const std::string zero_width_space = "\xe2\x80\x8b", acute = "\xcc\x81";
+    for (const std::string& text : {"\xc3\xa9" + acute + "e" + acute, "\x1b[1;79H" + wide_goblin + zero_width_space,
+                                    "\x1b[1;80H\xc3\xa9" + acute, "\x1b[4h\xc3\xa9" + zero_width_space + "ab"}) {
+        TextTerminal whole, by_bytes;
+        whole.write(text);
+        for (const char c : text)
+            by_bytes.write({&c, 1});
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(shown(whole, row), shown(by_bytes, row)) << testing::PrintToString(text) << " row " << row;
+        EXPECT_EQ(whole.cursor(), by_bytes.cursor()) << testing::PrintToString(text);
+    }
+}
+
 // libvterm shows a character split between two writes as U+FFFD.
 TEST(VTermGuard, NoPieceEndsWithinACharacter)
 {
