@@ -15,6 +15,9 @@ std::size_t plain_prefix(std::string_view bytes)
 {
     std::size_t at = 0;
 #if defined(__SSE2__)
+    // Text beyond ASCII has no plain text at most of its bytes.
+    if (bytes.empty() || !is_plain_text(bytes[0]))
+        return 0;
     // Sixteen bytes at a time; compared as signed bytes, those from 0x80 are below the space.
     const __m128i below_space = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f);
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');

@@ -22,6 +22,22 @@ bool is_continuation(unsigned char c) { return c >= 0x80 && c < 0xc0; }
 
 constexpr std::string_view replacement_character = "\xef\xbf\xbd";
 
+// Whether libvterm 0.1.4 never joins the character (whole, in UTF-8) to
+// the one before it: one of the blocks in which its table of combining
+// characters has none (Latin letters, Greek and Cyrillic, symbols and box
+// drawing, kana, CJK, Hangul, emoji).
+bool never_combines(std::string_view character)
+{
+    constexpr std::pair<char32_t, char32_t> blocks[] = {
+        {0x00a0, 0x02ff}, {0x0370, 0x0482}, {0x20f0, 0x3029}, {0x3040, 0x3098},
+        {0x3400, 0x9fff}, {0xac00, 0xd7a3}, {0x1f000, 0x1faff},
+    };
+    auto code = static_cast<char32_t>(static_cast<unsigned char>(character[0]) & (0x7f >> character.size()));
+    for (const char c : character.substr(1))
+        code = code << 6 | (static_cast<unsigned char>(c) & 0x3f);
+    return std::ranges::any_of(blocks, [code](auto block) { return code >= block.first && code <= block.second; });
+}
+
 // How many bytes follow a UTF-8 character's first byte, as libvterm reads
 // them (up to the old forms of five and six bytes); 0 for a byte that is
 // not a first byte.
@@ -353,10 +369,12 @@ void VTermGuard::take_text(unsigned char c)
                 partial_character_ = replacement_character;
             // libvterm 0.1.4 joins a combining character to the one before
             // it in the same write, and in the next write only where the
-            // cursor moved on from that one (not in the last column): a
-            // character beyond ASCII right after another begins a write of
-            // its own, so that it shows the same however the reads were cut.
-            if (!pending_.empty() && static_cast<unsigned char>(pending_.back()) >= 0x80)
+            // cursor moved on from that one (not in the last column): one
+            // that may combine, right after a character beyond ASCII, begins
+            // a write of its own, so that it shows the same however the
+            // reads were cut.
+            if (!pending_.empty() && static_cast<unsigned char>(pending_.back()) >= 0x80 &&
+                !never_combines(partial_character_))
                 flush();
             emit(partial_character_);
             last_character_ = std::exchange(partial_character_, {});
