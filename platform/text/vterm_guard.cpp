@@ -369,12 +369,10 @@ void VTermGuard::take_text(unsigned char c)
                 partial_character_ = replacement_character;
             // libvterm 0.1.4 joins a combining character to the one before
             // it in the same write, and in the next write only where the
-            // cursor moved on from that one (not in the last column): one
-            // that may combine, right after a character beyond ASCII, begins
-            // a write of its own, so that it shows the same however the
-            // reads were cut.
-            if (!pending_.empty() && static_cast<unsigned char>(pending_.back()) >= 0x80 &&
-                !never_combines(partial_character_))
+            // cursor moved on from that one (not in the last column, nor in
+            // insert mode): a character that may combine begins a write of
+            // its own, so that it shows the same however the reads were cut.
+            if (!never_combines(partial_character_))
                 flush();
             emit(partial_character_);
             last_character_ = std::exchange(partial_character_, {});

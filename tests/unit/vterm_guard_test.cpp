@@ -146,7 +146,8 @@ TEST(VTermGuard, TextBeyondAsciiShowsAsReadAByteAtATime)
 {
     const std::string zero_width_space = "\xe2\x80\x8b", acute = "\xcc\x81";
     for (const std::string& text : {"\xc3\xa9" + acute + "e" + acute, "\x1b[1;79H" + wide_goblin + zero_width_space,
-                                    "\x1b[1;80H\xc3\xa9" + acute, "\x1b[4h\xc3\xa9" + zero_width_space + "ab"}) {
+                                    "\x1b[1;80H\xc3\xa9" + acute, "\x1b[4h\xc3\xa9" + zero_width_space + "ab",
+                                    "\x1b[4h\x1b[1;78HTTT" + zero_width_space + "TT."}) {
         TextTerminal whole, by_bytes;
         whole.write(text);
         for (const char c : text)
