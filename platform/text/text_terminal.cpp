@@ -12,6 +12,7 @@
 #include "platform/base/constants.h"
 #include "platform/base/palette.h"
 #include "platform/text/jump_scroll.h"
+#include "platform/text/plain_text_layout.h"
 #include "platform/text/vterm_guard.h"
 
 namespace platform {
@@ -21,9 +22,13 @@ struct TextTerminal::Emulator {
     VTermScreen* screen;
     VTermGuard guard;
 
-    explicit Emulator(VTerm* v)
-        : vt(v), screen(vterm_obtain_screen(v)),
-          guard([v](std::string_view piece) { vterm_input_write(v, piece.data(), piece.size()); })
+    // Before libvterm reads anything else, the lines kept as text are laid out.
+    Emulator(VTerm* v, const TextTerminal& terminal)
+        : vt(v), screen(vterm_obtain_screen(v)), guard([v, &terminal](std::string_view piece) {
+              if (!terminal.reading_for_the_screen_)
+                  terminal.lay_out_kept_text();
+              vterm_input_write(v, piece.data(), piece.size());
+          })
     {
     }
     ~Emulator() { vterm_free(vt); }
@@ -31,9 +36,15 @@ struct TextTerminal::Emulator {
     Emulator& operator=(const Emulator&) = delete;
 };
 
+struct TextTerminal::KeptText {
+    PlainTextStart start;
+    std::string text;
+};
+
 namespace {
 
 constexpr std::size_t line_feeds_unseen = line_feeds_out_of_sight(text_cells.height, text_scrollback_lines);
+constexpr std::size_t line_feeds_off_the_screen = line_feeds_out_of_sight(text_cells.height, 0);
 
 constexpr std::uint8_t light_grey = 7;
 constexpr std::uint8_t black = 0;
@@ -140,7 +151,7 @@ TextTerminal::TextTerminal()
     VTerm* vt = vterm_new(text_cells.height, text_cells.width);
     if (!vt)
         throw std::bad_alloc();
-    emulator_ = std::make_unique<Emulator>(vt);
+    emulator_ = std::make_unique<Emulator>(vt, *this);
     vterm_set_utf8(vt, 1);
     vterm_output_set_callback(
         vt, [](const char* bytes, std::size_t length, void* self) {
@@ -190,6 +201,8 @@ TextTerminal::TextTerminal()
         .resize = nullptr,
         .sb_pushline = [](int columns, const VTermScreenCell* cells, void* self) {
             auto* terminal = static_cast<TextTerminal*>(self);
+            if (terminal->reading_for_the_screen_)
+                return 1;
             // The blank cells at the end are not kept: most lines are short.
             while (columns > 0 && plainly_blank(cells[columns - 1]))
                 --columns;
@@ -249,7 +262,80 @@ void TextTerminal::read_waiting_text() const
     pass_over_unseen_text();
     // Taken first: what libvterm reports as it reads may look at the screen.
     const std::string text = std::exchange(waiting_, {});
-    emulator_->guard.write(text);
+    if (kept_text_)
+        read_for_the_screen(text);
+    else if (!began_kept_text(text))
+        emulator_->guard.write(text);
+    // Long lines without an end are laid out before they grow too long.
+    constexpr std::size_t most_kept_text = std::size_t{1} << 20;
+    if (kept_text_ && kept_text_->text.size() > most_kept_text)
+        lay_out_kept_text();
+}
+
+// When text scrolls lines off the screen before what it leaves there, on
+// the main screen, in modes that plain_text_layout.h lays text out in, the
+// kept text begins at its first CR and the text is read; otherwise nothing is.
+bool TextTerminal::began_kept_text(std::string_view text) const
+{
+    const std::optional<PlainTextModes> modes = emulator_->guard.plain_text_modes();
+    const std::size_t first_return = text.find('\r');
+    const std::size_t screen_from = unseen_prefix(text, line_feeds_off_the_screen);
+    if (!modes || alternate_screen_ || scrolled_back_ > 0 || first_return >= screen_from)
+        return false;
+    emulator_->guard.write(text.substr(0, first_return));
+    auto kept = std::make_unique<KeptText>();
+    kept->start.modes = *modes;
+    kept->start.screen.reserve(static_cast<std::size_t>(text_cells.width * text_cells.height));
+    for (int row = 0; row < text_cells.height; ++row)
+        for (int column = 0; column < text_cells.width; ++column) {
+            VTermScreenCell c;
+            vterm_screen_get_cell(emulator_->screen, VTermPos{row, column}, &c);
+            kept->start.screen.push_back({shown_cell(emulator_->screen, c), plainly_blank(c)});
+        }
+    VTermPos at;
+    vterm_state_get_cursorpos(vterm_obtain_state(emulator_->vt), &at);
+    kept->start.cursor_row = at.row;
+    kept_text_ = std::move(kept);
+    read_for_the_screen(text.substr(first_return));
+    // Every row has scrolled in since, erased in the pen's colours.
+    VTermScreenCell c;
+    vterm_screen_get_cell(emulator_->screen, VTermPos{text_cells.height - 1, 0}, &c);
+    c.chars[0] = 0;
+    kept_text_->start.erased = {shown_cell(emulator_->screen, c), plainly_blank(c)};
+    return true;
+}
+
+// libvterm reads from the last CR that brings in a whole screen of lines:
+// what it shows after is the same whatever the screen showed before.
+void TextTerminal::read_for_the_screen(std::string_view text) const
+{
+    const std::size_t screen_from = unseen_prefix(text, line_feeds_off_the_screen);
+    kept_text_->text.append(text);
+    emulator_->guard.pass_over(text.substr(0, screen_from));
+    reading_for_the_screen_ = true;
+    emulator_->guard.write(text.substr(screen_from));
+    reading_for_the_screen_ = false;
+    // What would scroll out of the kept lines as well need never be laid out.
+    const std::size_t unseen = unseen_prefix(kept_text_->text, line_feeds_unseen);
+    if (unseen > 0) {
+        kept_.clear();
+        kept_text_->text.erase(0, unseen);
+    }
+}
+
+void TextTerminal::lay_out_kept_text() const
+{
+    if (!kept_text_)
+        return;
+    const std::unique_ptr<KeptText> kept = std::move(kept_text_);
+    lay_out_plain_text(kept->start, kept->text, [this](std::vector<TextCell> line) { push_kept(std::move(line)); });
+}
+
+void TextTerminal::push_kept(std::vector<TextCell> line) const
+{
+    kept_.push_back(std::move(line));
+    if (kept_.size() > static_cast<std::size_t>(text_scrollback_lines))
+        kept_.pop_front();
 }
 
 // The text waits only while the guard says that libvterm would read it in
@@ -420,19 +506,16 @@ int TextTerminal::scrolled_back() const
 std::size_t TextTerminal::kept_lines() const
 {
     read_waiting_text();
+    lay_out_kept_text();
     return kept_.size();
 }
 
 void TextTerminal::keep(std::vector<TextCell> line)
 {
-    kept_.push_back(std::move(line));
+    push_kept(std::move(line));
     // Scrolled back, the lines shown stay where they are as more come.
     if (scrolled_back_ > 0)
-        ++scrolled_back_;
-    if (kept_.size() > static_cast<std::size_t>(text_scrollback_lines)) {
-        kept_.pop_front();
-        scrolled_back_ = std::min(scrolled_back_, static_cast<int>(kept_.size()));
-    }
+        scrolled_back_ = std::min(scrolled_back_ + 1, static_cast<int>(kept_.size()));
     if (scrolled_back_ > 0)
         damage_ = TextDamage::everything();
     ++generation_;
@@ -440,6 +523,8 @@ void TextTerminal::keep(std::vector<TextCell> line)
 
 void TextTerminal::scroll_back_by(int lines)
 {
+    if (lines > 0)
+        lay_out_kept_text();
     const int back = std::clamp(scrolled_back_ + lines, 0, static_cast<int>(kept_.size()));
     if (back != scrolled_back_) {
         scrolled_back_ = back;
@@ -474,6 +559,7 @@ void TextTerminal::clear()
     vterm_screen_reset(emulator_->screen, 1);
     emulator_->guard.terminal_reset();
     alternate_screen_ = false;
+    kept_text_.reset();
     kept_.clear();
     scrolled_back_ = 0;
     damage_ = TextDamage::everything();

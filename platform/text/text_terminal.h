@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,9 +111,17 @@ public:
 
 private:
     struct Emulator;
+    struct KeptText;
     // Reads the plain text waiting, but for the part of it that would never show.
     void read_waiting_text() const;
     void pass_over_unseen_text() const;
+    // Of plain text that scrolls lines into the kept lines, libvterm reads
+    // only what shows on the screen at its end; the lines it scrolled off
+    // wait as that text until someone looks at the kept lines.
+    bool began_kept_text(std::string_view text) const;
+    void read_for_the_screen(std::string_view text) const;
+    void lay_out_kept_text() const;
+    void push_kept(std::vector<TextCell> line) const;
     // Whether the key scrolls the screen back or forth instead of going to the program.
     bool scrolls(TerminalKey key);
     void scroll_back_by(int lines);
@@ -129,7 +138,11 @@ private:
     std::string output_;
     bool cursor_visible_ = true;
     bool alternate_screen_ = false;
-    std::deque<std::vector<TextCell>> kept_;  // oldest first, without trailing blank cells
+    mutable std::deque<std::vector<TextCell>> kept_;  // oldest first, without trailing blank cells
+    // Lines kept after kept_, still as the plain text that scrolled them off.
+    mutable std::unique_ptr<KeptText> kept_text_;
+    // While libvterm reads the end of that text, the lines it scrolls off are in it already.
+    mutable bool reading_for_the_screen_ = false;
     int scrolled_back_ = 0;
     std::uint64_t generation_ = 0;
     TextDamage damage_ = TextDamage::everything();

@@ -22,6 +22,22 @@ bool is_continuation(unsigned char c) { return c >= 0x80 && c < 0xc0; }
 
 constexpr std::string_view replacement_character = "\xef\xbf\xbd";
 
+// Whether libvterm 0.1.4 never joins the character (whole, in UTF-8) to
+// the one before it: one of the blocks in which its table of combining
+// characters has none (Latin letters, Greek and Cyrillic, symbols and box
+// drawing, kana, CJK, Hangul, emoji).
+bool never_combines(std::string_view character)
+{
+    constexpr std::pair<char32_t, char32_t> blocks[] = {
+        {0x00a0, 0x02ff}, {0x0370, 0x0482}, {0x20f0, 0x3029}, {0x3040, 0x3098},
+        {0x3400, 0x9fff}, {0xac00, 0xd7a3}, {0x1f000, 0x1faff},
+    };
+    auto code = static_cast<char32_t>(static_cast<unsigned char>(character[0]) & (0x7f >> character.size()));
+    for (const char c : character.substr(1))
+        code = code << 6 | (static_cast<unsigned char>(c) & 0x3f);
+    return std::ranges::any_of(blocks, [code](auto block) { return code >= block.first && code <= block.second; });
+}
+
 // How many bytes follow a UTF-8 character's first byte, as libvterm reads
 // them (up to the old forms of five and six bytes); 0 for a byte that is
 // not a first byte.
@@ -72,9 +88,19 @@ void VTermGuard::pass_over(std::string_view plain)
         last_character_.assign(1, plain[last]);
 }
 
+std::optional<PlainTextModes> VTermGuard::plain_text_modes() const
+{
+    if (tab_stops_changed_ || sets_not_ascii_ != 0)
+        return std::nullopt;
+    return modes_;
+}
+
 void VTermGuard::terminal_reset()
 {
     top_and_bottom_margins_ = left_and_right_margins_ = single_shift_ = false;
+    modes_ = {};
+    tab_stops_changed_ = false;
+    sets_not_ascii_ = 0;
 }
 
 void VTermGuard::take(unsigned char c)
@@ -159,6 +185,8 @@ void VTermGuard::take_in_escape(unsigned char c)
         first_parameter_ = 0;
         second_parameter_ = -1;
         csi_leader_or_intermediate_ = false;
+        csi_leader_.clear();
+        csi_intermediate_ = false;
         return;
     }
     if (c == 'P' || c == ']') {
@@ -191,6 +219,14 @@ void VTermGuard::take_in_escape(unsigned char c)
             single_shift_ = true;
         if (c == 'c')
             terminal_reset();
+        if (c == 'H')  // HTS
+            tab_stops_changed_ = true;
+    }
+    // SCS: a character set designated into G0 .. G3; libvterm knows the
+    // US one by B.
+    if (held_.size() == 2 && held_[1] >= '(' && held_[1] <= '+') {
+        const auto set = static_cast<std::uint8_t>(1u << (held_[1] - '('));
+        sets_not_ascii_ = static_cast<std::uint8_t>(c == 'B' ? sets_not_ascii_ & ~set : sets_not_ascii_ | set);
     }
     // Double-height and double-width lines (ESC # 3, 4 and 6) halve a line's
     // width in libvterm 0.1.4 without keeping the cursor within it: a line
@@ -213,6 +249,7 @@ void VTermGuard::take_in_csi(unsigned char c)
     if (state_ == State::csi_leader) {
         if (c >= 0x3c && c <= 0x3f) {
             csi_leader_or_intermediate_ = true;
+            csi_leader_.push_back(static_cast<char>(c));
             emit(c);
             return;
         }
@@ -252,6 +289,7 @@ void VTermGuard::take_in_csi(unsigned char c)
     }
     if (is_intermediate(c)) {
         csi_leader_or_intermediate_ = true;
+        csi_intermediate_ = true;
         emit(c);
         return;
     }
@@ -261,6 +299,7 @@ void VTermGuard::take_in_csi(unsigned char c)
         return;
     }
     note_margins(c);
+    note_modes(c);
     // A final byte, or one that makes the sequence invalid; either ends it.
     emit(c);
 }
@@ -278,6 +317,24 @@ void VTermGuard::note_margins(unsigned char final_byte)
     }
     if (final_byte == 's' && (csi_leader_or_intermediate_ || parameter_index_ > 0 || first_parameter_ > 0))
         left_and_right_margins_ = true;
+}
+
+void VTermGuard::note_modes(unsigned char final_byte)
+{
+    // libvterm 0.1.4 sets or resets only the first mode that SM and RM (and
+    // their DEC forms) name; with more than one leader byte or with
+    // intermediates a sequence sets none. Any TBC counts as a tab stop cleared.
+    if (final_byte == 'g')
+        tab_stops_changed_ = true;
+    if ((final_byte != 'h' && final_byte != 'l') || csi_intermediate_)
+        return;
+    const bool set = final_byte == 'h';
+    if (csi_leader_.empty() && first_parameter_ == 4)
+        modes_.insert = set;
+    if (csi_leader_.empty() && first_parameter_ == 20)
+        modes_.newline = set;
+    if (csi_leader_ == "?" && first_parameter_ == 7)
+        modes_.autowrap = set;
 }
 
 void VTermGuard::repeat_last_character()
@@ -310,6 +367,13 @@ void VTermGuard::take_text(unsigned char c)
             const auto second = static_cast<unsigned char>(partial_character_[1]);
             if (partial_character_.size() == 2 && partial_character_[0] == '\xc2' && second < 0xa0)
                 partial_character_ = replacement_character;
+            // libvterm 0.1.4 joins a combining character to the one before
+            // it in the same write, and in the next write only where the
+            // cursor moved on from that one (not in the last column, nor in
+            // insert mode): a character that may combine begins a write of
+            // its own, so that it shows the same however the reads were cut.
+            if (!never_combines(partial_character_))
+                flush();
             emit(partial_character_);
             last_character_ = std::exchange(partial_character_, {});
         }
@@ -320,6 +384,13 @@ void VTermGuard::take_text(unsigned char c)
         continuation_bytes_needed_ = following;
         return;
     }
+    // libvterm 0.1.4 decodes a piece of text in the character set of its
+    // first byte: ASCII after a byte beyond it in the same write goes
+    // through its UTF-8 decoder, not the set designated for it (line
+    // drawing, say), which then shows or not by where the reads were cut.
+    // Such ASCII begins a write of its own.
+    if (c < 0x80 && sets_not_ascii_ != 0 && !pending_.empty() && static_cast<unsigned char>(pending_.back()) >= 0x80)
+        flush();
     emit(c);
     // A stray continuation byte, or one that begins no character, is shown
     // as U+FFFD and is no character to repeat.
@@ -345,13 +416,16 @@ void VTermGuard::end_control_string(std::string_view terminator)
 
 void VTermGuard::emit(unsigned char c)
 {
-    pending_.push_back(static_cast<char>(c));
     // libvterm 0.1.4 decodes text into an array on its stack as long as the
     // whole write: a write of megabytes overflows the stack. It is given
     // pieces of at most piece_limit bytes. libvterm 0.3 decodes into a
-    // buffer of its own instead.
-    if (pending_.size() >= piece_limit)
+    // buffer of its own instead. A piece ends before a character that would
+    // not fit in it whole: libvterm 0.1.4 shows a character split between
+    // two writes as U+FFFD, and the next text after another.
+    constexpr std::size_t longest_character = 6;
+    if (!is_continuation(c) && pending_.size() + longest_character > piece_limit)
         flush();
+    pending_.push_back(static_cast<char>(c));
 }
 
 void VTermGuard::emit(std::string_view bytes)

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <optional>
 #include <string_view>
+
+#include "platform/text/plain_text_layout.h"
 
 namespace platform {
 
@@ -35,6 +38,10 @@ public:
     // text within a scrolling region of the whole screen, nothing half read
     // before it, no single shift waiting for the next character.
     bool reads_plain_text_in_whole_lines() const;
+    // The modes in which libvterm lays plain text out, while its tab stops
+    // are every eight columns and every character set it may shift in
+    // shows ASCII as itself: plain_text_layout.h lays it out the same.
+    std::optional<PlainTextModes> plain_text_modes() const;
     // Passes bytes on until libvterm would read plain text in whole lines
     // again (a sequence ended, a character completed), or all of them; how
     // many it took.
@@ -62,6 +69,7 @@ private:
     void take_text(unsigned char c);
     void end_control_string(std::string_view terminator);
     void note_margins(unsigned char final_byte);
+    void note_modes(unsigned char final_byte);
     void repeat_last_character();
     void emit(unsigned char c);
     void emit(std::string_view bytes);
@@ -80,6 +88,8 @@ private:
     int first_parameter_ = 0;
     int second_parameter_ = -1;  // -1 when there is none
     bool csi_leader_or_intermediate_ = false;
+    std::string csi_leader_;
+    bool csi_intermediate_ = false;
 
     // What would keep plain text from scrolling whole lines: margins set
     // (or maybe set) by a sequence, and a single shift (SS2, SS3) that the
@@ -87,6 +97,13 @@ private:
     bool top_and_bottom_margins_ = false;
     bool left_and_right_margins_ = false;
     bool single_shift_ = false;
+
+    // What plain text is laid out by: its modes, and whether a tab stop
+    // was set or cleared or a character set other than ASCII designated
+    // (into one of G0 .. G3, a bit each) since the last reset.
+    PlainTextModes modes_;
+    bool tab_stops_changed_ = false;
+    std::uint8_t sets_not_ascii_ = 0;
 
     // The last graphic character written, whole, in UTF-8, and the one being
     // read, held until the continuation bytes it still needs have come.

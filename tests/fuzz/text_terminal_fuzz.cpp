@@ -27,7 +27,8 @@
 namespace {
 
 // Writes of 1 .. 64 bytes, their lengths from a small generator seeded by
-// the input's first byte; seed 0 writes it all at once.
+// the input's first byte; seed 0 writes it all at once. After each write
+// of an odd seed the damage is taken, as the display takes it once a frame.
 void write_split(platform::TextTerminal& terminal, std::string_view bytes, std::uint8_t seed)
 {
     if (seed == 0) {
@@ -39,6 +40,8 @@ void write_split(platform::TextTerminal& terminal, std::string_view bytes, std::
         state = state * 1664525u + 1013904223u;
         const std::size_t length = std::min<std::size_t>(bytes.size(), 1 + (state >> 26));
         terminal.write(bytes.substr(0, length));
+        if (seed % 2 == 1)
+            (void)terminal.take_damage();
         bytes.remove_prefix(length);
     }
 }

@@ -79,6 +79,16 @@ TEST(JumpScroll, PlainTextIsPrintableAsciiCarriageReturnLineFeedAndTab)
         EXPECT_FALSE(is_plain_text(c)) << int{c};
 }
 
+TEST(JumpScroll, PlainTextEndsAtTheFirstByteOfAnyOtherKind)
+{
+    for (int value = 0; value < 256; ++value)
+        for (const std::size_t at : {0u, 15u, 16u, 17u, 40u, 44u}) {
+            std::string text = "plain text\r\n\tthat goes on\r\n and on until here";
+            text[at] = static_cast<char>(value);
+            EXPECT_EQ(plain_prefix(text), is_plain_text(text[at]) ? text.size() : at) << value << " at " << at;
+        }
+}
+
 // Everything a program or the user could find of a terminal: its screen
 // and cursor, the lines kept above it page by page, and what it answered.
 struct Seen {
@@ -154,12 +164,27 @@ Seen seen_in_pieces(std::string_view output, std::size_t piece)
     return seen(t);
 }
 
+// As the display looks at it once a frame, whatever a read brought.
+Seen seen_looked_at_after_each_piece(std::string_view output, std::size_t piece)
+{
+    TextTerminal t;
+    for (std::size_t at = 0; at < output.size(); at += piece) {
+        t.write(output.substr(at, piece));
+        (void)t.take_damage();
+    }
+    return seen(t);
+}
+
 void expect_seen_as_read_byte_by_byte(std::string_view output)
 {
     const Seen every_byte = seen_reading_every_byte(output);
     for (const std::size_t piece : {output.size(), std::size_t{4096}, std::size_t{1}}) {
         SCOPED_TRACE("in pieces of " + std::to_string(piece) + " bytes");
         expect_same(seen_in_pieces(output, piece), every_byte);
+    }
+    for (const std::size_t piece : {std::size_t{700}, std::size_t{4096}, std::size_t{40000}}) {
+        SCOPED_TRACE("looked at after each piece of " + std::to_string(piece) + " bytes");
+        expect_same(seen_looked_at_after_each_piece(output, piece), every_byte);
     }
 }
 
@@ -172,6 +197,34 @@ std::string many_lines(const std::string& name)
         lines += name + " " + std::to_string(i) + "\r\n";
     return lines;
 }
+
+// count lines, each its number and then letters to width characters, ended
+// by the endings in turn.
+std::string lines_of_width(int count, int width, const std::vector<std::string>& endings = {"\r\n"})
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line = std::to_string(i) + " ";
+        while (static_cast<int>(line.size()) < width)
+            line += static_cast<char>('a' + line.size() % 26);
+        lines += line.substr(0, static_cast<std::size_t>(width)) + endings[static_cast<std::size_t>(i) % endings.size()];
+    }
+    return lines;
+}
+
+// Lines with tabs from every column of the screen to past its edge.
+std::string tabbed_lines(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += std::string(static_cast<std::size_t>(i % 90), static_cast<char>('a' + i % 26)) + "\tx\t\ty " + std::to_string(i) + "\r\n";
+    return lines;
+}
+
+// A screen full of coloured text, a wide character in it, and the cursor
+// in its middle: lines written there keep the rest of the rows they overwrite.
+const std::string screen_of_text = "\x1b[1;31;42m" + lines_of_width(24, 80, {"\r\n"}) + "\xe4\xb8\xad" +
+                                   std::string(79, 'W') + "\x1b[m\x1b[11;31H";
 
 struct EdgeCase {
     const char* name;
@@ -199,6 +252,30 @@ const EdgeCase edge_cases[] = {
     {"LineFeedsThatReturn", "\x1b[20h", "tail\n\n\x1b[6n"},
     {"ColoursAndAnErasedScreen", "\x1b[1;33;44m\x1b[2J", "\x1b[K\x1b[m\x1b[6n"},
     {"TheTerminalReset", "\x1b[5;20r\x1b" "c", "\x1b[6n"},
+    // Lines that wait as text until they are looked at.
+    {"NothingAfterThem", "", ""},
+    {"ColoursSetBeforeThem", "\x1b[1;33;44m", ""},
+    {"UnderlinedReversedOnAReversedScreen", "\x1b[?5h\x1b[4;7m", "", lines_of_width(200, 30)},
+    {"AScreenOfTextBeforeThem", screen_of_text, "", lines_of_width(60, 20)},
+    {"AScreenOfTextBeforeFewerThanAScreen", screen_of_text, "", lines_of_width(40, 20)},
+    {"InsertModeOverAScreenOfText", screen_of_text + "\x1b[4h", "", lines_of_width(100, 90)},
+    {"LinesKeptBeforeThem", lines_of_width(990, 10) + "\x1b[m", "", lines_of_width(30, 10)},
+    {"LinesAScreenWide", "", "", lines_of_width(1100, 80, {"\r\n", "\n", "\n\r", "\r\n\n"})},
+    {"LinesAScreenWideWithoutWrapping", "\x1b[?7l", "", lines_of_width(300, 80, {"\r\n", "\n"})},
+    {"LinesAScreenWideReturningAtLineFeeds", "\x1b[20h", "", lines_of_width(300, 80, {"\r\n", "\n"})},
+    {"LinesOfEveryWidth", "", "x", lines_of_width(200, 170, {"\r\n", "\n"}) + lines_of_width(300, 81)},
+    {"ModesNamedOtherwise", "\x1b[7l\x1b[>7l\x1b[??7l\x1b[?7$l\x1b[?4h\x1b[?20h", "",
+     lines_of_width(300, 100, {"\r\n", "\n"})},
+    {"OnlyTheFirstModeNamed", "\x1b[?1;7l\x1b[20;4h", "", lines_of_width(300, 100, {"\r\n", "\n"})},
+    {"TabsToTheEdge", "", "", tabbed_lines(300)},
+    {"TabStopsCleared", "\x1b[3g", "", tabbed_lines(300)},
+    {"ATabStopSet", "\x1b[1;5H\x1bH", "", tabbed_lines(300)},
+    {"TabStopsAsAtFirstAfterAReset", "\x1b[3g\x1b" "c", "", tabbed_lines(300)},
+    {"LineDrawingCharactersInG1", "\x1b)0\x0e", "\x0f", many_lines("qx")},
+    {"LineDrawingCharactersNoMore", "\x1b(0\x1b(B", "", many_lines("qx")},
+    {"TheAlternateScreenAfterThem", "", "\x1b[?1049h" + many_lines("full screen") + "\x1b[?1049l"},
+    {"TheTerminalResetAfterThem", "", "\x1b" "c" + lines_of_width(30, 10)},
+    {"ARepeatRightAfterThem", "", "\x1b[5b", lines_of_width(100, 10) + "\r\n\r\n"},
 };
 
 class Edge : public testing::TestWithParam<EdgeCase> {};
@@ -225,6 +302,33 @@ TEST(JumpScroll, LinesWhileScrolledBackShowAsReadingEveryByte)
     }
     EXPECT_EQ(whole.scrolled_back(), text_scrollback_lines);
     expect_same(seen(whole), seen(every_byte));
+}
+
+TEST(JumpScroll, ScrollingBackShowsTheLinesThatWaitAsText)
+{
+    const std::string lines = lines_of_width(1500, 40);
+    TextTerminal whole, every_byte;
+    whole.write(lines);
+    (void)whole.cursor();
+    for (const char c : lines) {
+        every_byte.write({&c, 1});
+        (void)every_byte.cursor();
+    }
+    for (TextTerminal* t : {&whole, &every_byte})
+        t->press(TerminalKey::named(TerminalKeyName::wheel_up));
+    expect_same(seen(whole), seen(every_byte));
+}
+
+TEST(JumpScroll, ClearedWhileLinesWaitAsText)
+{
+    TextTerminal t;
+    t.write(many_lines("line"));
+    (void)t.cursor();
+    t.clear();
+    t.write(lines_of_width(30, 10));
+    TextTerminal fresh;
+    fresh.write(lines_of_width(30, 10));
+    expect_same(seen(t), seen(fresh));
 }
 
 // Output of every kind, made at random: long runs of lines, lines that

@@ -95,6 +95,8 @@ const SurvivedCase survived_cases[] = {
     // A C1 control written as a character would move the cursor back.
     {"ControlCharacterInUtf8", {"ab\xc2\x85\x1b[4hc"}, U"ab\ufffdc", {0, 4}},
     {"CharacterCutShortByAControl", {"\xe4\xbd\r\n\xa0"}, U"\ufffd", {1, 1}},
+    // Line drawing right after a character beyond ASCII, in one write or two.
+    {"LineDrawingAfterACharacterBeyondAscii", {"\x1b(0\xc3\xa9qx\xc3\xa9", "qx"}, U"\u00e9\u2500\u2502\u00e9\u2500\u2502", {0, 6}},
 };
 
 INSTANTIATE_TEST_SUITE_P(VTermGuard, Survived, testing::ValuesIn(survived_cases), test_support::CaseName());
@@ -136,6 +138,40 @@ TEST(VTermGuard, TextGoesOnInBoundedPiecesUnchanged)
         joined += p;
     }
     EXPECT_EQ(joined, text);
+}
+
+// Combining characters after characters beyond ASCII, where the cursor
+// moves on and where it stays in the last column, in insert mode too.
+TEST(VTermGuard, TextBeyondAsciiShowsAsReadAByteAtATime)
+{
+    const std::string zero_width_space = "\xe2\x80\x8b", acute = "\xcc\x81";
+    for (const std::string& text : {"\xc3\xa9" + acute + "e" + acute, "\x1b[1;79H" + wide_goblin + zero_width_space,
+                                    "\x1b[1;80H\xc3\xa9" + acute, "\x1b[4h\xc3\xa9" + zero_width_space + "ab",
+                                    "\x1b[4h\x1b[1;78HTTT" + zero_width_space + "TT."}) {
+        TextTerminal whole, by_bytes;
+        whole.write(text);
+        for (const char c : text)
+            by_bytes.write({&c, 1});
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(shown(whole, row), shown(by_bytes, row)) << testing::PrintToString(text) << " row " << row;
+        EXPECT_EQ(whole.cursor(), by_bytes.cursor()) << testing::PrintToString(text);
+    }
+}
+
+// libvterm shows a character split between two writes as U+FFFD.
+TEST(VTermGuard, NoPieceEndsWithinACharacter)
+{
+    for (std::size_t before = VTermGuard::piece_limit - 6; before <= VTermGuard::piece_limit; ++before) {
+        const std::string text = std::string(before, 'a') + "\xf0\x9f\x91\xba\xe2\x82\xac";
+        const std::vector<std::string> pieces = pieces_of({text});
+        std::string joined;
+        for (const std::string& p : pieces) {
+            EXPECT_LE(p.size(), VTermGuard::piece_limit) << before;
+            EXPECT_FALSE(p.front() & 0x80 && !(p.front() & 0x40)) << before << ": a piece begins within a character";
+            joined += p;
+        }
+        EXPECT_EQ(joined, text);
+    }
 }
 
 TEST(VTermGuard, AStringGoesOnWholeInOnePiece)
