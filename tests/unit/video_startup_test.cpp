@@ -70,39 +70,40 @@ TEST(ComposeCacheDirectory, IsNoneWhereOthersMayWriteToItOrItCannotBeMade)
     EXPECT_EQ(compose_cache_directory((home / "file").string(), nullptr), "");
 }
 
-TEST(VideoStartupEnvironment, NamesNoSessionBusWhileTheVideoStartsWhereNoneIsNamed)
-{
-    ScopedEnv runtime_dir("XDG_RUNTIME_DIR", std::nullopt);
-    {
-        ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-        {
-            const VideoStartupEnvironment environment;
-            EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "disabled:");
-        }
-        EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), std::nullopt) << "commands started later do not inherit it";
-    }
-    ScopedEnv users_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus");
-    const VideoStartupEnvironment environment;
-    EXPECT_EQ(env("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/run/user/1000/bus");
-}
+// Where the user set nothing, SDL's video is given these only while it
+// starts (no command started later inherits them); a value the user set is
+// kept.
+struct StartupVariable {
+    const char* name;
+    const char* while_starting;
+    const char* users;
+};
 
-// The window's class is the command's name while the video starts; a
-// class the user set is kept.
-TEST(VideoStartupEnvironment, NamesTheWindowsClassWhileTheVideoStarts)
+TEST(VideoStartupEnvironment, GivesWhatTheUserLeftUnsetOnlyWhileTheVideoStarts)
 {
-    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
-        SCOPED_TRACE(name);
+    ScopedEnv runtime_dir("XDG_RUNTIME_DIR", std::nullopt);  // no session bus there either
+    const StartupVariable variables[] = {
+        // the window's class: the command's name
+        {"SDL_VIDEO_X11_WMCLASS", MENU_COMMAND, "mine"},
+        {"SDL_VIDEO_WAYLAND_WMCLASS", MENU_COMMAND, "mine"},
+        // the blank pointer made without a look through the icon themes
+        {"XCURSOR_CORE", "1", "0"},
+        // no session bus to launch where none is named
+        {"DBUS_SESSION_BUS_ADDRESS", "disabled:", "unix:path=/run/user/1000/bus"},
+    };
+    for (const StartupVariable& v : variables) {
+        SCOPED_TRACE(v.name);
         {
-            ScopedEnv unset(name, std::nullopt);
+            ScopedEnv unset(v.name, std::nullopt);
             {
                 const VideoStartupEnvironment environment;
-                EXPECT_EQ(env(name), MENU_COMMAND);
+                EXPECT_EQ(env(v.name), v.while_starting);
             }
-            EXPECT_EQ(env(name), std::nullopt) << "commands started later do not inherit it";
+            EXPECT_EQ(env(v.name), std::nullopt) << "commands started later do not inherit it";
         }
-        ScopedEnv users(name, "mine");
+        ScopedEnv users(v.name, v.users);
         const VideoStartupEnvironment environment;
-        EXPECT_EQ(env(name), "mine");
+        EXPECT_EQ(env(v.name), v.users);
     }
 }
 
@@ -125,23 +126,6 @@ TEST(VideoStartupEnvironment, NamesNoInputMethodWhileTheVideoStartsWhereTheUserN
     const VideoStartupEnvironment environment;
     EXPECT_FALSE(environment.without_input_method());
     EXPECT_EQ(env("XMODIFIERS"), "@im=ibus");
-}
-
-// The blank pointer is made without a look through the icon themes, while
-// the video starts; the user's own choice is kept.
-TEST(VideoStartupEnvironment, AsksForCoreCursorsWhileTheVideoStarts)
-{
-    {
-        ScopedEnv unset("XCURSOR_CORE", std::nullopt);
-        {
-            const VideoStartupEnvironment environment;
-            EXPECT_EQ(env("XCURSOR_CORE"), "1");
-        }
-        EXPECT_EQ(env("XCURSOR_CORE"), std::nullopt) << "commands started later do not inherit it";
-    }
-    ScopedEnv users("XCURSOR_CORE", "0");
-    const VideoStartupEnvironment environment;
-    EXPECT_EQ(env("XCURSOR_CORE"), "0");
 }
 
 // systemd's and dbus-broker's sessions name no address: libdbus finds the
