@@ -1,10 +1,12 @@
 #include "platform/sdl/sdl_events.h"
 
+#include <SDL_syswm.h>
+
 #include <vector>
 
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_terminal_keys.h"
-#include "platform/sdl/x11_session.h"
+#include "platform/xlib/x11_session.h"
 
 namespace platform {
 namespace {
@@ -62,7 +64,8 @@ bool EventTranslator::handle(const SDL_Event& e, bool& exposed)
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: return finger(e.tfinger);
     case SDL_SYSWMEVENT:
-        if (!x11::window_destroyed(*e.syswm.msg, window_.sdl()))
+        if (e.syswm.msg->subsystem != SDL_SYSWM_X11 ||
+            !x11::window_destroyed(e.syswm.msg->msg.x11.event, window_.x_window().window))
             return false;
         end_with_window(window_, input_, ExitStatus::ended_from_outside, "the window was destroyed by another program");
         return true;

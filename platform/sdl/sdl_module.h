@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/display/display.h"
+#include "platform/display/speaker.h"
 #include "platform/graphics/picture.h"
 #include "platform/input/input_state.h"
 #include "platform/settings/settings.h"
@@ -21,6 +22,8 @@ struct SdlModule {
     const char* version;
     std::unique_ptr<Display> (*make_display)(const Settings& settings, Input& input, Picture& picture);
     void (*show_message_box)(const std::string& message);
+    // The square wave through SDL audio, for a display of another library.
+    std::unique_ptr<Speaker> (*make_speaker)();
 };
 
 // The name the module's entry is looked up by.

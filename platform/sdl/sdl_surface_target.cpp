@@ -9,8 +9,7 @@
 
 #include "platform/base/palette.h"
 #include "platform/graphics/picture_scaler.h"
-#include "platform/sdl/sdl_presenter.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_surface_target.h"
 
 namespace platform {
 namespace {

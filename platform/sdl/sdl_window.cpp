@@ -1,13 +1,14 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "platform/sdl/video_startup.h"
 #include "platform/sdl/wayland_session.h"
-#include "platform/sdl/x11_session.h"
-#include "platform/settings/ending.h"
+#include "platform/xlib/x11_session.h"
 
 namespace platform {
 namespace {
@@ -78,7 +79,7 @@ SdlWindow::SdlWindow(const Settings& settings)
     : kiosk_(settings.kiosk),
       fullscreen_(settings.display == DisplayKind::fullscreen),
       fullscreen_wanted_(fullscreen_),
-      scale_(settings.scale),
+      sizing_(settings.scale),
       frame_(std::chrono::microseconds(1'000'000 / default_refresh_rate))
 {
 }
@@ -88,13 +89,22 @@ SdlWindow::~SdlWindow()
     // A lost connection is not spoken to again: the process is ending.
     if (window_ && lost_ && on_x11_) {
         compose_.forget();
-        x11::forget_connection_loss(window_);
+        x11::forget_connection_loss(x_window().display);
     }
     if (!window_ || lost_)
         return;
     compose_.close();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+x11::XWindow SdlWindow::x_window() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ == nullptr || !SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
 
 std::optional<std::string> SdlWindow::create(gfx::Size screen, x11::ConnectionLoss& told)
@@ -132,8 +142,8 @@ std::optional<std::string> SdlWindow::create(gfx::Size screen, x11::ConnectionLo
         return cannot_open(error);
     }
     if (on_x11_) {
-        x11::on_connection_lost(window_, told);
-        x_connection_ = x11::connection_descriptor(window_);
+        x11::on_connection_lost(x_window().display, told);
+        x_connection_ = ConnectionNumber(x_window().display);
         if (environment.without_input_method())
             compose_.watch(window_);
     }
@@ -170,7 +180,7 @@ std::optional<std::string> SdlWindow::show_again(gfx::Size screen)
 // asked for again should a window manager that is starting lose the request.
 std::optional<std::string> SdlWindow::show()
 {
-    if (on_x11_ && !x11::map_window(window_, map_limit))
+    if (on_x11_ && !x11::map_window(x_window(), map_limit))
         return cannot_open("the window manager did not show the window within " +
                            std::to_string(map_limit.count()) + " s");
     if (lost_)
@@ -199,51 +209,17 @@ void SdlWindow::show_title(const std::string& title)
     SDL_SetWindowTitle(window_, shown_title_.empty() ? window_title : shown_title_.c_str());
 }
 
-// The largest whole number at which the screen fits in the area, held to
-// MENU_SCALE's; a MENU_SCALE larger than fits is noted once.
-int SdlWindow::held_scale(gfx::Size area, gfx::Size screen)
-{
-    const int fits = fitting_scale(area, screen);
-    if (scale_.times == 0)
-        return fits;
-    if (scale_.times > fits && !scale_noted_) {
-        scale_noted_ = true;
-        report("MENU_SCALE is larger than fits on the screen (" +
-               std::to_string(area.width) + " x " + std::to_string(area.height) + "): scale " +
-               std::to_string(fits) + " is used");
-    }
-    return std::min(scale_.times, fits);
-}
-
 // A window of its own size: MENU_SCALE's, or the largest that fits the desktop.
 gfx::Size SdlWindow::window_size(gfx::Size screen)
 {
     SDL_Rect usable{0, 0, screen.width, screen.height};
     SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
-    const gfx::Size area{usable.w, usable.h};
-    window_fit_ = scale_.fit || (scale_.times == 0 && default_window_scaling(area, screen).fit);
-    if (window_fit_) {
-        const gfx::Size fitting = fitting_size(area, screen);
-        return fitting.width > 0 ? fitting : screen;
-    }
-    const int n = held_scale(area, screen);
-    return {screen.width * n, screen.height * n};
-}
-
-// In a window, a resized window shows the picture at the largest scale that
-// fits it; full screen, at MENU_SCALE (held to what fits), or fitted.
-Scaling SdlWindow::scaling() const
-{
-    if (window_fit_ || (fullscreen_ && scale_.times == 0))
-        return {.fit = true};
-    if (fullscreen_)
-        return {.fit = false, .most = scale_.times};
-    return {};
+    return sizing_.window_size({usable.w, usable.h}, screen);
 }
 
 gfx::Rect SdlWindow::picture_place(gfx::Size area) const
 {
-    return picture_rect(area, screen_size_, scaling());
+    return picture_rect(area, screen_size_, sizing_.scaling(fullscreen_));
 }
 
 void SdlWindow::show_as_window(gfx::Size screen)
@@ -261,7 +237,7 @@ void SdlWindow::show_as_window(gfx::Size screen)
 // without one, the window itself is made to cover the display.
 void SdlWindow::show_full_screen()
 {
-    if (!on_x11_ || x11::window_manager_running(window_)) {
+    if (!on_x11_ || x11::window_manager_running(x_window())) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
@@ -293,7 +269,7 @@ bool SdlWindow::switch_if_asked(bool shown)
     if (look_at_screen_ && shown) {
         look_at_screen_ = false;
         switched_ = Clock::now();
-        x11::keep_full_screen(window_);
+        x11::keep_full_screen(x_window());
         return false;
     }
     if (fullscreen_wanted_ == fullscreen_)

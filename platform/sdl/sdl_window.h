@@ -10,18 +10,16 @@
 #include <string>
 
 #include "platform/base/geometry.h"
-#include "platform/sdl/window_layout.h"
 #include "platform/sdl/x11_compose.h"
 #include "platform/settings/settings.h"
+#include "platform/window/host_window.h"
+#include "platform/window/window_sizing.h"
+#include "platform/xlib/x11_session.h"
 
 namespace platform {
-namespace x11 {
-class ConnectionLoss;
-}
 
-class SdlWindow {
+class SdlWindow final : public HostWindow {
 public:
-    using Clock = std::chrono::steady_clock;
 
     explicit SdlWindow(const Settings& settings);
     ~SdlWindow();
@@ -33,11 +31,11 @@ public:
     // connection is told to `told` from then on.
     std::optional<std::string> create(gfx::Size screen, x11::ConnectionLoss& told);
     // Shows the window again for a screen of this size.
-    std::optional<std::string> show_again(gfx::Size screen);
-    void hide();
+    std::optional<std::string> show_again(gfx::Size screen) override;
+    void hide() override;
     // The user goes on at once, without clicking the window first.
-    void raise();
-    void show_title(const std::string& title);
+    void raise() override;
+    void show_title(const std::string& title) override;
 
     // Alt+Enter's wish, carried out by switch_if_asked; a kiosk's screen stays as it is.
     void toggle_full_screen();
@@ -45,12 +43,12 @@ public:
     void look_at_screen();
     // Switches to or from full screen when asked (`shown`: the window shows
     // a picture); true when it did, and the whole picture is to be drawn again.
-    bool switch_if_asked(bool shown);
+    bool switch_if_asked(bool shown) override;
     // How long until a switch asked for may be made; nothing when none is.
-    std::optional<Clock::duration> until_switch(Clock::time_point now, bool shown) const;
+    std::optional<Clock::duration> until_switch(Clock::time_point now, bool shown) const override;
 
     // Where the graphics screen is placed in a window area of this size.
-    gfx::Rect picture_place(gfx::Size area) const;
+    gfx::Rect picture_place(gfx::Size area) const override;
     // The screen point under a window point.
     gfx::Point screen_point_at(float x, float y) const;
     // Puts the host's pointer over this screen point, where the host lets a
@@ -62,22 +60,22 @@ public:
 
     // The connection to the display, or the window, has ended: SDL is not called again.
     void mark_lost() { lost_ = true; }
-    bool lost() const { return lost_; }
+    bool lost() const override { return lost_; }
 
     SDL_Window* sdl() const { return window_; }
-    bool made() const { return window_ != nullptr; }
+    // The window on its X display; a null display off X11.
+    x11::XWindow x_window() const;
+    bool made() const override { return window_ != nullptr; }
     bool on_x11() const { return on_x11_; }
     // The X connection's descriptor, to wait on for the host's events; -1 off X11.
     int x_connection() const { return x_connection_; }
-    gfx::Size screen_size() const { return screen_size_; }
+    gfx::Size screen_size() const override { return screen_size_; }
     // The display's refresh interval.
-    Clock::duration frame() const { return frame_; }
+    Clock::duration frame() const override { return frame_; }
 
 private:
     std::optional<std::string> show();
     gfx::Size window_size(gfx::Size screen);
-    Scaling scaling() const;
-    int held_scale(gfx::Size area, gfx::Size screen);
     void show_as_window(gfx::Size screen);
     void show_full_screen();
 
@@ -87,9 +85,7 @@ private:
     bool covering_ = false;           // full screen made by covering the display, without a window manager
     Clock::time_point switched_{};    // when the last switch was made
     bool look_at_screen_ = false;     // kiosk use: the window changed, and may have to be full screen again
-    ScaleSetting scale_;
-    bool window_fit_ = false;         // the window fits the picture to itself, as MENU_SCALE=fit does
-    bool scale_noted_ = false;        // the note that MENU_SCALE was held is given once
+    WindowSizing sizing_;
 
     SDL_Window* window_ = nullptr;
     bool on_x11_ = false;    // the window is on an X display (else Wayland's, or another)

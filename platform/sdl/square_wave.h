@@ -7,17 +7,19 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/display/speaker.h"
+
 namespace platform {
 
-class SquareWave {
+class SquareWave final : public Speaker {
 public:
     SquareWave() = default;
     SquareWave(const SquareWave&) = delete;
     SquareWave& operator=(const SquareWave&) = delete;
-    ~SquareWave();
+    ~SquareWave() override;
 
     // A tone of hz hertz until the next call; 0 (or less) is silence.
-    void play(int hz);
+    void play(int hz) override;
 
 private:
     bool open_device();

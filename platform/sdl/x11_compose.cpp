@@ -1,15 +1,10 @@
 #include "platform/sdl/x11_compose.h"
 
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
-#include "platform/sdl/video_startup.h"
-
-#include <utility>
-#include <clocale>
-#include <cstdlib>
-#include <optional>
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace platform::x11 {
 
@@ -25,10 +20,7 @@ void ComposeAtFirstKey::watch(SDL_Window* window)
 
 void ComposeAtFirstKey::close()
 {
-    if (ic_)
-        XDestroyIC(ic_);
-    if (im_)
-        XCloseIM(im_);
+    method_.close();
     forget();
 }
 
@@ -37,8 +29,7 @@ void ComposeAtFirstKey::forget()
     if (window_)
         SDL_SetEventFilter(nullptr, nullptr);
     window_ = nullptr;
-    ic_ = nullptr;
-    im_ = nullptr;
+    method_.forget();
 }
 
 // Called as SDL makes each event, in the order of the X events.
@@ -47,38 +38,13 @@ int ComposeAtFirstKey::filter(void* self, SDL_Event* event)
     return static_cast<ComposeAtFirstKey*>(self)->take(*event);
 }
 
-// As SDL opens its own: in the user's locale and with the input method that
-// XMODIFIERS names (none: the Compose table's), the program's locale kept.
 void ComposeAtFirstKey::open()
 {
     opened_ = true;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info))
-        return;
-    Display* const d = info.info.x11.display;
-    const std::string locale = std::setlocale(LC_ALL, nullptr);
-    std::optional<std::string> modifiers;
-    if (const char* m = XSetLocaleModifiers(nullptr))
-        modifiers = m;
-    std::setlocale(LC_ALL, "");
-    XSetLocaleModifiers("");
-    // Only for the opening, so that no command inherits it.
-    const std::string cache = compose_cache_to_name();
-    if (!cache.empty())
-        setenv("XCOMPOSECACHE", cache.c_str(), 1);
-    im_ = XOpenIM(d, nullptr, const_cast<char*>(MENU_COMMAND), const_cast<char*>(MENU_COMMAND));
-    if (!cache.empty())
-        unsetenv("XCOMPOSECACHE");
-    std::setlocale(LC_ALL, locale.c_str());
-    if (modifiers)
-        XSetLocaleModifiers(modifiers->c_str());
-    if (!im_)
-        return;
-    ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, info.info.x11.window,
-                    XNFocusWindow, info.info.x11.window, nullptr);
-    if (ic_)
-        XSetICFocus(ic_);
+    if (SDL_GetWindowWMInfo(window_, &info))
+        method_.open({info.info.x11.display, info.info.x11.window});
 }
 
 // 1 keeps the event, 0 drops it.
@@ -96,24 +62,22 @@ int ComposeAtFirstKey::take(SDL_Event& event)
     if (!opened_) {
         // SDL takes this key as it is, after this event; it may begin a sequence.
         open();
-        dead_key_ = ic_ && XFilterEvent(&e, None);
+        dead_key_ = method_.opened() && InputMethod::takes(e);
         return 1;
     }
     // The input method gives a composed character back as a key press of
     // key code 0, which SDL's own lookup finds nothing in.
-    if (!ic_ || e.xkey.keycode != 0)
+    if (!method_.opened() || e.xkey.keycode != 0)
+        return 1;
+    const std::string text = method_.text_of(e.xkey);
+    if (text.empty() || text.size() >= sizeof SDL_TextInputEvent::text)
         return 1;
     SDL_Event typed{};
     typed.text.type = SDL_TEXTINPUT;
     typed.text.timestamp = SDL_GetTicks();
     typed.text.windowID = SDL_GetWindowID(window_);
-    KeySym key = NoSymbol;
-    Status status = 0;
-    const int length = Xutf8LookupString(ic_, &e.xkey, typed.text.text, sizeof typed.text.text - 1, &key, &status);
-    if ((status == XLookupChars || status == XLookupBoth) && length > 0) {
-        typed.text.text[length] = '\0';
-        SDL_PushEvent(&typed);
-    }
+    std::copy(text.begin(), text.end(), typed.text.text);
+    SDL_PushEvent(&typed);
     return 1;
 }
 

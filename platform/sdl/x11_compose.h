@@ -1,17 +1,14 @@
-// The X input method that composes a dead key and a letter into one
-// character, from the locale's Compose table. Reading the table takes a
-// start-up about 10 ms (and 0.7 MB of memory) where libX11 keeps no compiled
-// copy of it, as for root; SDL's video is therefore started without an input
-// method of its own, and this one is opened at the first key pressed in the
-// window, which it then takes in too. From then on SDL hands each key to it
-// before anything else; a character it composes comes back as a key press
-// that SDL passes on, and is typed as SDL types its own (SDL_TEXTINPUT).
+// The X input method for an SDL window: SDL's video is started without an
+// input method of its own, and this one is opened at the first key pressed
+// in the window, which it then takes in too. From then on SDL hands each
+// key to it before anything else; a character it composes comes back as a
+// key press that SDL passes on, and is typed as SDL types its own
+// (SDL_TEXTINPUT).
 #pragma once
 
 #include <SDL.h>
 
-struct _XIM;
-struct _XIC;
+#include "platform/xlib/x11_input_method.h"
 
 namespace platform::x11 {
 
@@ -38,8 +35,7 @@ private:
     SDL_Window* window_ = nullptr;
     bool opened_ = false;     // the opening has been tried
     bool dead_key_ = false;   // the first key began a sequence: SDL's own text of it is no character
-    _XIM* im_ = nullptr;
-    _XIC* ic_ = nullptr;
+    InputMethod method_;
 };
 
 }  // namespace platform::x11

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "platform/sdl/poll_pacer.h"
+#include "platform/window/poll_pacer.h"
 
 namespace platform {
 namespace {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/xlib/compose_cache.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

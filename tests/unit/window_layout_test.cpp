@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/sdl/window_layout.h"
+#include "platform/window/window_layout.h"
 #include "tests/support/scratch.h"
 
 namespace platform {

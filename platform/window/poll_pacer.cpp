@@ -1,4 +1,4 @@
-#include "platform/sdl/poll_pacer.h"
+#include "platform/window/poll_pacer.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_presenter.h"
+#include "platform/window/presenter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_layout.h"
+#include "platform/window/window_layout.h"
 
 #include <algorithm>
 

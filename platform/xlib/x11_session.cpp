@@ -1,6 +1,5 @@
-#include "platform/sdl/x11_session.h"
+#include "platform/xlib/x11_session.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -15,21 +14,6 @@
 
 namespace platform::x11 {
 namespace {
-
-// The X display and window of an SDL window; a null display off X11.
-struct XWindow {
-    Display* display = nullptr;
-    Window window = None;
-};
-
-XWindow x_window_of(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return {};
-    return {info.info.x11.display, info.info.x11.window};
-}
 
 // The window that a property of `owner` names, or None.
 Window window_property(Display* d, Window owner, Atom property)
@@ -93,9 +77,9 @@ void connection_ended(Display* d, void* told)
 
 }  // namespace
 
-bool window_manager_running(SDL_Window* window)
+bool window_manager_running(XWindow window)
 {
-    Display* d = x_window_of(window).display;
+    Display* d = window.display;
     if (d == nullptr)
         return false;
     // A running manager names its own check window, which names itself;
@@ -112,13 +96,12 @@ bool window_manager_running(SDL_Window* window)
     return self == named;
 }
 
-bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
+bool map_window(XWindow window, std::chrono::milliseconds limit)
 {
     using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
-    const XWindow x = x_window_of(window);
-    Display* const d = x.display;
-    const Window w = x.window;
+    Display* const d = window.display;
+    const Window w = window.window;
     if (d == nullptr)
         return true;
     const auto mapped = [&] {
@@ -143,17 +126,17 @@ bool map_window(SDL_Window* window, std::chrono::milliseconds limit)
     return mapped();
 }
 
-void report_protocol_errors() { XSetErrorHandler(report_protocol_error); }
-
-int connection_descriptor(SDL_Window* window)
+EndRequest ending_of_lost_connection(const std::string& display, bool server_runs)
 {
-    Display* d = x_window_of(window).display;
-    return d == nullptr ? -1 : ConnectionNumber(d);
+    if (server_runs)
+        return {ExitStatus::ended_from_outside, "the connection to the display \"" + display + "\" was closed"};
+    return {ExitStatus::ended, "lost the display \"" + display + "\": its X server ended"};
 }
 
-void on_connection_lost(SDL_Window* window, ConnectionLoss& told)
+void report_protocol_errors() { XSetErrorHandler(report_protocol_error); }
+
+void on_connection_lost(Display* d, ConnectionLoss& told)
 {
-    Display* d = x_window_of(window).display;
     if (d == nullptr)
         return;
     // The handler Xlib calls first only reports; the exit handler would end
@@ -162,24 +145,20 @@ void on_connection_lost(SDL_Window* window, ConnectionLoss& told)
     XSetIOErrorExitHandler(d, connection_ended, &told);
 }
 
-void forget_connection_loss(SDL_Window* window)
+void forget_connection_loss(Display* d)
 {
-    if (Display* d = x_window_of(window).display)
+    if (d != nullptr)
         XSetIOErrorExitHandler(d, connection_ended, nullptr);
 }
 
-bool window_destroyed(const SDL_SysWMmsg& message, SDL_Window* window)
+bool window_destroyed(const XEvent& e, Window window)
 {
-    if (message.subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& e = message.msg.x11.event;
-    return e.type == DestroyNotify && e.xdestroywindow.window == x_window_of(window).window;
+    return e.type == DestroyNotify && e.xdestroywindow.window == window;
 }
 
-void keep_full_screen(SDL_Window* window)
+void keep_full_screen(XWindow x)
 {
-    const XWindow x = x_window_of(window);
-    if (x.display == nullptr || !window_manager_running(window))
+    if (x.display == nullptr || !window_manager_running(x))
         return;
     Display* const d = x.display;
     XWindowAttributes a{};

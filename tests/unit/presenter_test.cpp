@@ -1,6 +1,6 @@
 // The presenter: which rows of the picture it converts and sends, against a
 // frame target that records them.
-#include "platform/sdl/sdl_presenter.h"
+#include "platform/window/presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "platform/sdl/x11_presenter.h"
+#include "platform/xlib/x11_presenter.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -54,8 +53,12 @@ GC quiet_gc(Display* display, Window window)
 
 class X11Target final : public FrameTarget {
 public:
-    X11Target(const SdlWindow& window, Display* display, Window x_window, const XImage& image)
-        : window_(window), display_(display), x_window_(x_window), gc_(quiet_gc(display, x_window)), image_(image)
+    X11Target(WindowSize size, Display* display, Window x_window, const XImage& image)
+        : window_size_(std::move(size)),
+          display_(display),
+          x_window_(x_window),
+          gc_(quiet_gc(display, x_window)),
+          image_(image)
     {
     }
     ~X11Target() override
@@ -76,7 +79,7 @@ private:
     std::uint32_t pixel(gfx::Rgb colour) const;
     void fit_strip(int width, int rows);
 
-    const SdlWindow& window_;
+    WindowSize window_size_;
     Display* display_;
     Window x_window_;
     GC gc_;
@@ -96,10 +99,10 @@ private:
 
 std::optional<gfx::Size> X11Target::begin(bool& fresh)
 {
-    if (window_.lost())
+    const std::optional<gfx::Size> now = window_size_();
+    if (!now)
         return std::nullopt;
-    gfx::Size size{};
-    SDL_GetWindowSize(window_.sdl(), &size.width, &size.height);
+    const gfx::Size size = *now;
     if (size.width <= 0 || size.height <= 0)
         return std::nullopt;
     fresh = size != size_;
@@ -224,23 +227,22 @@ void X11Target::send(bool whole)
 
 }  // namespace
 
-std::unique_ptr<FrameTarget> make_x11_target(const SdlWindow& window)
+bool takes_x11_frames(Display* display, const Visual& visual, int depth)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window.made() || !SDL_GetWindowWMInfo(window.sdl(), &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    Display* display = info.info.x11.display;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0 || attributes.visual == nullptr)
-        return nullptr;
     // SDL gives a DirectColor window (Xvfb's default visual) a colour map
     // that maps each channel to itself, so its pixels are as TrueColor's.
+    return (visual.c_class == TrueColor || visual.c_class == DirectColor) && (depth == 24 || depth == 32) &&
+           bits_per_pixel(display, depth) == 32 && channel_shift(visual.red_mask) >= 0 &&
+           channel_shift(visual.green_mask) >= 0 && channel_shift(visual.blue_mask) >= 0;
+}
+
+std::unique_ptr<FrameTarget> make_x11_target(Display* display, Window window, WindowSize size)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.visual == nullptr)
+        return nullptr;
     const Visual& visual = *attributes.visual;
-    if ((visual.c_class != TrueColor && visual.c_class != DirectColor) ||
-        (attributes.depth != 24 && attributes.depth != 32) || bits_per_pixel(display, attributes.depth) != 32 ||
-        channel_shift(visual.red_mask) < 0 || channel_shift(visual.green_mask) < 0 ||
-        channel_shift(visual.blue_mask) < 0)
+    if (!takes_x11_frames(display, visual, attributes.depth))
         return nullptr;
     // Pixels are written in the host's byte order; Xlib turns them into the
     // server's where they differ.
@@ -256,7 +258,7 @@ std::unique_ptr<FrameTarget> make_x11_target(const SdlWindow& window)
     image.red_mask = visual.red_mask;
     image.green_mask = visual.green_mask;
     image.blue_mask = visual.blue_mask;
-    return std::make_unique<X11Target>(window, display, info.info.x11.window, image);
+    return std::make_unique<X11Target>(std::move(size), display, window, image);
 }
 
 }  // namespace platform

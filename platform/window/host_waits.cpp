@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_waits.h"
+#include "platform/window/host_waits.h"
 
 #include <poll.h>
 
@@ -24,8 +24,8 @@ int whole_ms(HostWaits::Clock::duration d)
 
 }  // namespace
 
-HostWaits::HostWaits(const Settings& settings, SdlWindow& window, Input& input, FrameKeeper& frames)
-    : window_(window),
+HostWaits::HostWaits(const Settings& settings, EventSource& events, Input& input, FrameKeeper& frames)
+    : events_(events),
       input_(input),
       frames_(frames),
       pacer_(settings.poll_rate),
@@ -70,14 +70,13 @@ void HostWaits::pace(Clock::time_point now)
 }
 
 // Until the host has events (left for take_events), a picture or a switch
-// is due, or the time has come. The events wait in SDL's queue: a wait
-// without an event to fill in takes none.
+// is due, or the time has come.
 void HostWaits::wait_for_host(Clock::time_point until)
 {
     const auto now = Clock::now();
     const Clock::duration wait = frames_.until_due(now, until - now);
     if (wait > Clock::duration::zero())
-        events_waiting_ = SDL_WaitEventTimeout(nullptr, whole_ms(wait)) != 0;
+        events_waiting_ = events_.wait(whole_ms(wait));
 }
 
 void HostWaits::restart(Clock::time_point now)
@@ -103,7 +102,7 @@ void HostWaits::serve_text(const WaitSet& news)
         // Shown first: a present may read events into Xlib's queue, which the
         // poll would not see.
         frames_.present_if_due();
-        const bool events = window_.made() && take_events();
+        const bool events = events_.made() && take_events();
         if (events || !input_.terminal_keys.empty() || input_.end_request)
             return;
         const auto now = Clock::now();
@@ -112,13 +111,13 @@ void HostWaits::serve_text(const WaitSet& news)
         std::array<pollfd, std::tuple_size_v<decltype(news.descriptors)> + 1> waits{};
         std::copy_n(news.descriptors.begin(), news.count, waits.begin());
         nfds_t count = news.count;
-        if (window_.x_connection() >= 0)
-            waits[count++] = {window_.x_connection(), POLLIN, 0};
+        if (events_.descriptor() >= 0)
+            waits[count++] = {events_.descriptor(), POLLIN, 0};
         const auto wait = std::min<Clock::duration>(until_next_look(now), command_due - now);
         if (::poll(waits.data(), count, whole_ms(wait)) > 0 &&
             std::any_of(waits.begin(), waits.begin() + static_cast<std::ptrdiff_t>(news.count),
                         [](const pollfd& p) { return p.revents != 0; })) {
-            if (window_.made())
+            if (events_.made())
                 take_events();
             return;
         }
@@ -131,7 +130,7 @@ void HostWaits::serve_text(const WaitSet& news)
 HostWaits::Clock::duration HostWaits::until_next_look(Clock::time_point now) const
 {
     Clock::duration wait = frames_.until_due(now, key_wait_slice);
-    if (window_.x_connection() < 0 && window_.made())
+    if (events_.descriptor() < 0 && events_.made())
         wait = std::min<Clock::duration>(wait, unwatched_events);
     return wait;
 }
@@ -139,7 +138,7 @@ HostWaits::Clock::duration HostWaits::until_next_look(Clock::time_point now) con
 bool HostWaits::wait_events(Clock::time_point until, bool until_input)
 {
     for (;;) {
-        if (window_.lost()) {
+        if (events_.lost()) {
             // Nothing to take in any more: the next input service ends the program.
             if (!until_input)
                 std::this_thread::sleep_until(until);
@@ -151,15 +150,10 @@ bool HostWaits::wait_events(Clock::time_point until, bool until_input)
         if (now >= until)
             return false;
         const Clock::duration wait = frames_.until_due(now, until - now);
-        SDL_Event e;
-        int got = SDL_WaitEventTimeout(&e, whole_ms(wait));
+        const bool got = events_.wait(whole_ms(wait));
         last_pump_ = Clock::now();
-        if (got != 0) {
-            bool input = frames_.handle(e);
-            input = take_events() || input;
-            if (input && until_input)
-                return true;
-        }
+        if (got && take_events() && until_input)
+            return true;
     }
 }
 
@@ -167,12 +161,9 @@ bool HostWaits::take_events()
 {
     last_pump_ = Clock::now();
     events_waiting_ = false;
-    bool input = false;
-    SDL_Event e;
-    while (!window_.lost() && SDL_PollEvent(&e) != 0)
-        input = frames_.handle(e) || input;
+    const bool input = !events_.lost() && events_.take();
     frames_.switch_screen_if_asked();
-    return input || window_.lost();
+    return input || events_.lost();
 }
 
 }  // namespace platform

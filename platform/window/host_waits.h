@@ -1,22 +1,39 @@
-// The SDL display's waits, paced: the menu's polls kept to MENU_POLL_RATE a
-// second, and every wait (for a key, a sleep, the text screen's command) one
-// for the host's events that keeps the window's picture up meanwhile.
+// A window display's waits, paced: the menu's polls kept to MENU_POLL_RATE
+// a second, and every wait (for a key, a sleep, the text screen's command)
+// one for the host's events that keeps the window's picture up meanwhile.
 #pragma once
-
-#include <SDL.h>
 
 #include <chrono>
 
 #include "platform/display/display.h"
 #include "platform/input/input_state.h"
-#include "platform/sdl/poll_pacer.h"
-#include "platform/sdl/sdl_window.h"
 #include "platform/settings/settings.h"
+#include "platform/window/poll_pacer.h"
 
 namespace platform {
 
+// Where the host's events come from: the window and its connection.
+class EventSource {
+public:
+    // Whether the window has been made (before the first open there is none).
+    virtual bool made() const = 0;
+    // The window or its connection is gone: nothing is taken in any more.
+    virtual bool lost() const = 0;
+    // A descriptor readable when events come, to wait on together with
+    // others; -1 where there is none.
+    virtual int descriptor() const = 0;
+    // Waits at most `ms` milliseconds for events, leaving them to be taken
+    // in; true when some came.
+    virtual bool wait(int ms) = 0;
+    // Takes in every event waiting, each into the input; true for input.
+    virtual bool take() = 0;
+
+protected:
+    ~EventSource() = default;
+};
+
 // What the waits keep up while they wait: the window's screen switched when
-// asked, the picture shown when due, and each host event taken in.
+// asked and the picture shown when due.
 class FrameKeeper {
 public:
     using Clock = std::chrono::steady_clock;
@@ -25,8 +42,6 @@ public:
     virtual void present_if_due() = 0;
     // `wait`, or less when a picture or a switch comes due before it.
     virtual Clock::duration until_due(Clock::time_point now, Clock::duration wait) const = 0;
-    // One host event; true for input.
-    virtual bool handle(const SDL_Event& e) = 0;
 
 protected:
     ~FrameKeeper() = default;
@@ -36,7 +51,7 @@ class HostWaits {
 public:
     using Clock = std::chrono::steady_clock;
 
-    HostWaits(const Settings& settings, SdlWindow& window, Input& input, FrameKeeper& frames);
+    HostWaits(const Settings& settings, EventSource& events, Input& input, FrameKeeper& frames);
 
     // Counts the request; true for one of the menu's polls.
     bool count(InputRequest request) { return polls_.count(request); }
@@ -64,7 +79,7 @@ private:
     void wait_for_host(Clock::time_point until);
     Clock::duration until_next_look(Clock::time_point now) const;
 
-    SdlWindow& window_;
+    EventSource& events_;
     Input& input_;
     FrameKeeper& frames_;
 

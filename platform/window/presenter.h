@@ -1,8 +1,8 @@
-// How the SDL display shows its picture: the rows that changed since the
-// last frame are made (the graphics screen with the pointer drawn in, or
-// the text screen), and those that differ from what the window holds are
+// How a window shows its picture: the rows that changed since the last
+// frame are made (the graphics screen with the pointer drawn in, or the
+// text screen), and those that differ from what the window holds are
 // converted into the window's pixels and sent. Where the pixels go is a
-// frame target: the window's own surface, or another way to the host.
+// frame target: an SDL window's own surface, or an X server's pixmap.
 #pragma once
 
 #include <chrono>
@@ -18,8 +18,6 @@
 #include "platform/graphics/picture.h"
 
 namespace platform {
-
-class SdlWindow;
 
 // The window's pixels, that frames are converted into and sent from.
 class FrameTarget {
@@ -39,9 +37,6 @@ public:
     // `whole`, all the pixels.
     virtual void send(bool whole) = 0;
 };
-
-// The SDL window's own surface (no 3-D driver).
-std::unique_ptr<FrameTarget> make_surface_target(const SdlWindow& window);
 
 class Presenter {
 public:
