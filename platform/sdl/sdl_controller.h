@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/sdl/sdl_keys.h"
+#include "platform/input/host_keys.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/input/host_keys.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/sdl_terminal_keys.h"
 #include "platform/xlib/x11_session.h"
 
 namespace platform {
@@ -107,19 +107,19 @@ bool EventTranslator::window_event(const SDL_WindowEvent& e, bool& exposed)
 
 bool EventTranslator::key_down(const SDL_KeyboardEvent& e)
 {
-    const auto& k = e.keysym;
-    if (is_fullscreen_toggle(k.sym, k.mod)) {
+    const HostKeyPress press = host_key_press_of(e.keysym);
+    if (is_fullscreen_toggle(press)) {
         if (!e.repeat)
             window_.toggle_full_screen();
         return false;
     }
     if (on_text_screen()) {
-        auto key = terminal_key_of(k.sym, k.scancode, k.mod);
+        auto key = terminal_key_of(press);
         if (key)
             input_.terminal_keys.push_back(*key);
         return key.has_value();
     }
-    auto key = dos_key_of(k.sym, k.scancode, k.mod);
+    auto key = dos_key_of(press);
     if (!key)
         return false;
     push_key(*key);
