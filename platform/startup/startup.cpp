@@ -10,7 +10,7 @@
 #include "platform/settings/ending.h"
 #include "platform/settings/ending_messages.h"
 #include "platform/settings/trace.h"
-#include "platform/startup/sdl_module_loader.h"
+#include "platform/startup/module_loader.h"
 #include "platform/startup/startup.h"
 
 namespace platform {

@@ -28,4 +28,12 @@ void answer_help_or_version(int argc, char** argv);
 // runtime's and showing its picture.
 std::unique_ptr<Display> make_display(const Settings& settings);
 
+// Which display shows a window or full screen: the X11 display on an X
+// display (`x_display`, DISPLAY, set and not empty) unless SDL's video is
+// asked for another driver first (`video_driver`, SDL_VIDEODRIVER, a list of
+// names), outside kiosk use; else the SDL display, which also takes game
+// controllers and Wayland.
+enum class WindowBackend { x11, sdl };
+WindowBackend window_backend(const Settings& settings, const char* x_display, const char* video_driver);
+
 }  // namespace platform

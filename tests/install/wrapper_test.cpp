@@ -345,11 +345,12 @@ TEST_F(WrapperTest, WithoutTheExampleTheProgramMakesAnEmptyMenu)
     EXPECT_EQ(read_file(users_menu()), default_menu_dat());
 }
 
-// Beside the installed program, its window's module is found and loaded:
-// SDL then says that it finds no display.
+// Beside the installed program, its window's modules are found and loaded:
+// the X11 display's finds no X display, and SDL then says that it finds none.
 TEST_F(WrapperTest, TheInstalledProgramLoadsItsWindowsModule)
 {
     EXPECT_TRUE(fs::exists(tree.program().parent_path() / "sdl_display.so"));
+    EXPECT_TRUE(fs::exists(tree.program().parent_path() / "x11_display.so"));
     RunOptions options = as_user();
     options.env.insert(options.env.end(), {{"MENU_DISPLAY", "window"}, {"DISPLAY", ":4095"}});
     RunResult r = run("key esc\n", options);

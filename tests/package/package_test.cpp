@@ -79,6 +79,7 @@ TEST_F(PackageTest, HoldsTheInstalledFilesOwnedByRoot)
         "./usr/bin/" + c,
         "./usr/libexec/" + c + "/menu",
         "./usr/libexec/" + c + "/sdl_display.so",
+        "./usr/libexec/" + c + "/x11_display.so",
         "./usr/share/" + c + "/menu.dat",
         "./usr/share/" + c + "/kiosk/menu.dat",
         "./usr/share/applications/" + c + ".desktop",

@@ -93,6 +93,10 @@ struct BadModuleCase {
     const char* name;
     fs::path module;     // copied beside the program; none when empty
     std::string reason;  // in the message's parentheses
+    // The module's file: the SDL display's, or on an X display (DISPLAY
+    // set) the X11 display's.
+    const char* file = "sdl_display.so";
+    const char* x_display = nullptr;
     friend void PrintTo(const BadModuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -104,12 +108,15 @@ TEST_P(BadModuleTest, GraphicsCannotStartAndTheMessageSaysWhatIsMissingAndWhatTo
     const BadModuleCase& c = GetParam();
     fs::create_directories(dir / "bin");
     fs::copy_file(MENU_BINARY, dir / "bin/menu");
-    const fs::path module = dir / "bin/sdl_display.so";
+    const fs::path module = dir / "bin" / c.file;
     if (c.module == "junk")
         write_file(module, "not a module\n");
     else if (!c.module.empty())
         fs::copy_file(c.module, module);
-    RunResult r = run("key esc\n", {.env = {{"MENU_DISPLAY", "window"}}, .binary = dir / "bin/menu"});
+    std::vector<std::pair<std::string, std::string>> env = {{"MENU_DISPLAY", "window"}};
+    if (c.x_display)
+        env.emplace_back("DISPLAY", c.x_display);
+    RunResult r = run("key esc\n", {.env = env, .binary = dir / "bin/menu"});
     EXPECT_EQ(r.status, 69);
     EXPECT_THAT(r.out, AllOf(StartsWith("\nGraphics error: cannot load the window's module \"" + module.string() +
                                         "\" ("),
@@ -128,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadModuleCase{"ItsLibraryMissing", MODULE_NEEDING_A_MISSING_LIBRARY,
                       "libmenu_test_gone.so: cannot open shared object file"},
         BadModuleCase{"OfAnotherVersion", MODULE_OF_ANOTHER_VERSION,
-                      "it is of version 0.0.0-other, the program of " MENU_VERSION}),
+                      "it is of version 0.0.0-other, the program of " MENU_VERSION},
+        // No X server is asked for anything: the module is loaded first.
+        BadModuleCase{"X11Missing", "", "cannot open shared object file: No such file or directory", "x11_display.so",
+                      ":4095"}),
     CaseName());
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "menu_window.h"
 #include "platform/dos/runtime.h"
-#include "platform/startup/startup.h"
+#include "platform/sdl/sdl_display.h"
 #include "tests/support/fresh_runtime.h"
 #include "xvfb.h"
 
@@ -191,7 +191,8 @@ protected:
         s.scale.times = 1;
         s.kiosk = kiosk;
         runtime().settings = s;
-        runtime().display = platform::make_display(s);
+        // Game controllers and kiosk use are the SDL display's.
+        runtime().display = platform::make_sdl_display(s, runtime().input, runtime().picture);
         runtime().picture.screen = std::make_unique<gfx::Screen>(gfx::Size{640, 480});
         auto error = runtime().display->open({640, 480});
         ASSERT_FALSE(error) << *error;

@@ -1,4 +1,4 @@
-#include "platform/startup/sdl_module_loader.h"
+#include "platform/startup/module_loader.h"
 
 #include <dlfcn.h>
 
@@ -10,8 +10,10 @@
 
 #include "platform/settings/trace.h"
 
-// Defined where platform_sdl is linked in; null in the menu, which loads it.
+// Defined where platform_sdl and platform_x11 are linked in; null in the
+// menu, which loads them.
 extern "C" [[gnu::weak]] const platform::SdlModule menu_sdl_module;
+extern "C" [[gnu::weak]] const platform::X11Module menu_x11_module;
 
 namespace platform {
 
@@ -23,24 +25,26 @@ std::string cannot_load(const std::string& what, const std::string& why)
            "; MENU_DISPLAY=headless runs without a display";
 }
 
-// The module beside the real file of the running program.
-std::string module_path()
+// The module of this file name beside the real file of the running program.
+std::string module_path(const char* file)
 {
     char buffer[PATH_MAX];
     if (::realpath("/proc/self/exe", buffer) == nullptr)
         return {};
     std::string path = buffer;
-    return path.substr(0, path.rfind('/') + 1) + MENU_SDL_MODULE;
+    return path.substr(0, path.rfind('/') + 1) + file;
 }
 
-SdlModuleLoad load()
+// The module linked in, else the one in this file, by its entry.
+template <typename Module>
+ModuleLoad<Module> load(const Module* linked, const char* file, const char* entry)
 {
-    if (&menu_sdl_module != nullptr)
-        return {&menu_sdl_module, {}};
-    const std::string path = module_path();
+    if (linked != nullptr)
+        return {linked, {}};
+    const std::string path = module_path(file);
     if (path.empty())
-        return {nullptr, cannot_load(MENU_SDL_MODULE, std::string("the program's own place is not known: ") +
-                                                          std::strerror(errno))};
+        return {nullptr,
+                cannot_load(file, std::string("the program's own place is not known: ") + std::strerror(errno))};
     const std::string named = quoted(path);
     // Every symbol is bound now, so that a module that does not fit the
     // program is refused here rather than ending it later.
@@ -52,9 +56,9 @@ SdlModuleLoad load()
             error.remove_prefix(path.size() + 2);
         return {nullptr, cannot_load(named, std::string(error))};
     }
-    const auto* module = static_cast<const SdlModule*>(::dlsym(handle, sdl_module_entry));
+    const auto* module = static_cast<const Module*>(::dlsym(handle, entry));
     if (module == nullptr)
-        return {nullptr, cannot_load(named, std::string("it has no ") + sdl_module_entry)};
+        return {nullptr, cannot_load(named, std::string("it has no ") + entry)};
     if (std::string_view(module->version) != MENU_VERSION)
         return {nullptr, cannot_load(named, std::string("it is of version ") + module->version +
                                                  ", the program of " MENU_VERSION)};
@@ -63,9 +67,15 @@ SdlModuleLoad load()
 
 }  // namespace
 
-const SdlModuleLoad& load_sdl_module()
+const ModuleLoad<SdlModule>& load_sdl_module()
 {
-    static const SdlModuleLoad loaded = load();
+    static const ModuleLoad<SdlModule> loaded = load(&menu_sdl_module, MENU_SDL_MODULE, sdl_module_entry);
+    return loaded;
+}
+
+const ModuleLoad<X11Module>& load_x11_module()
+{
+    static const ModuleLoad<X11Module> loaded = load(&menu_x11_module, MENU_X11_MODULE, x11_module_entry);
     return loaded;
 }
 

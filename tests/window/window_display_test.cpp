@@ -1,7 +1,8 @@
-// The SDL2 window under a private Xvfb, driven with xdotool as a user would:
-// keys become DOS codes, the pointer's place becomes screen pixels at the
-// window's scale, the picture shows the screen (and the text screen while
-// graphics is closed), and closing ends the program.
+// Each window display (the X11 display, which the menu takes on an X
+// display, and the SDL display) under a private Xvfb, driven with xdotool as
+// a user would: keys become DOS codes, the pointer's place becomes screen
+// pixels at the window's scale, the picture shows the screen (and the text
+// screen while graphics is closed), and closing ends the program.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/runtime.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/startup/startup.h"
 #include "tests/support/fresh_runtime.h"
 #include "tests/support/scratch.h"
@@ -36,28 +38,27 @@ std::string hex(std::uint32_t rgb)
     return text;
 }
 
-// The window of the display open in this process, as SDL knows it: the
-// only window there is.
-SDL_Window* sdl_window()
-{
-    for (Uint32 id = 1; id < 1000; ++id)
-        if (SDL_Window* w = SDL_GetWindowFromID(id))
-            return w;
-    return nullptr;
-}
+// Xvfb's screen, as the fixture starts it.
+constexpr gfx::Size desktop{1600, 1200};
 
 // Whether the window covers the whole display, as full screen does with or
 // without a window manager.
-bool full_screen()
+bool full_screen(unsigned long window)
 {
-    SDL_Rect display{}, window{};
-    SDL_GetDisplayBounds(0, &display);
-    SDL_GetWindowPosition(sdl_window(), &window.x, &window.y);
-    SDL_GetWindowSize(sdl_window(), &window.w, &window.h);
-    return window.x == display.x && window.y == display.y && window.w == display.w && window.h == display.h;
+    const window_test::Geometry g = window_test::window_geometry(window);
+    return g.x == 0 && g.y == 0 && g.width == desktop.width && g.height == desktop.height;
 }
 
-class Window : public testing::Test {
+// Which display a case opens: the one the menu makes for a window on an X
+// display (the X11 display), or the SDL display.
+enum class Backend { chosen, sdl };
+
+std::string backend_name(const testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::chosen ? "X11" : "SDL";
+}
+
+class Window : public testing::TestWithParam<Backend> {
 protected:
     // screen: Xvfb's, WIDTHxHEIGHTxDEPTH.
     explicit Window(const std::string& screen = "1600x1200x24") : xvfb(screen) {}
@@ -69,7 +70,9 @@ protected:
         Settings s;
         s.display = DisplayKind::window;
         s.scale.times = scale;
-        runtime().display = make_display(s);
+        runtime().display = GetParam() == Backend::sdl
+                                ? make_sdl_display(s, runtime().input, runtime().picture)
+                                : make_display(s);
         display = runtime().display.get();
         runtime().picture.screen = std::make_unique<gfx::Screen>(vga);
         auto error = display->open(vga);
@@ -143,7 +146,7 @@ struct KeyCase {
     std::vector<int> codes;
 };
 
-TEST_F(Window, KeysGiveTheirDosCodes)
+TEST_P(Window, KeysGiveTheirDosCodes)
 {
     const KeyCase cases[] = {
         {"Return", {13}},     {"KP_Enter", {13}},   {"Escape", {27}},     {"BackSpace", {8}},
@@ -161,7 +164,7 @@ TEST_F(Window, KeysGiveTheirDosCodes)
     }
 }
 
-TEST_F(Window, TypedTextGivesOneCodeACharacter)
+TEST_P(Window, TypedTextGivesOneCodeACharacter)
 {
     EXPECT_EQ(codes_of({"type", "--delay", "20", "Menu 1.14!"}, 10),
               (std::vector<int>{'M', 'e', 'n', 'u', ' ', '1', '.', '1', '4', '!'}));
@@ -174,7 +177,7 @@ protected:
     test_support::ScopedEnv locale_{"LC_ALL", "C.UTF-8"};
 };
 
-TEST_F(Utf8Window, ADeadKeyAndALetterGiveTheComposedCharacter)
+TEST_P(Utf8Window, ADeadKeyAndALetterGiveTheComposedCharacter)
 {
     // A keyboard with the dead key on a key of its own (xdotool would map
     // one for the moment, gone again when the input method looks it up).
@@ -183,42 +186,40 @@ TEST_F(Utf8Window, ADeadKeyAndALetterGiveTheComposedCharacter)
 }
 
 // The input method is opened at the window's first key, whichever it is.
-TEST_F(Utf8Window, ADeadKeyAfterOtherKeysComposesToo)
+TEST_P(Utf8Window, ADeadKeyAfterOtherKeysComposesToo)
 {
     ASSERT_EQ(window_test::run_command({"setxkbmap", "-layout", "us", "-variant", "intl"}).status, 0);
     EXPECT_EQ(codes_of({"key", "--delay", "20", "a", "dead_acute", "e", "b"}, 3), (std::vector<int>{'a', 130, 'b'}));
 }
 
-// An input method the user names is SDL's own from the start, as before.
+// An input method the user names composes as well.
 class Utf8WindowWithUsersInputMethod : public Utf8Window {
 protected:
     test_support::ScopedEnv modifiers_{"XMODIFIERS", "@im=none"};
 };
 
-TEST_F(Utf8WindowWithUsersInputMethod, ADeadKeyAndALetterGiveTheComposedCharacter)
+TEST_P(Utf8WindowWithUsersInputMethod, ADeadKeyAndALetterGiveTheComposedCharacter)
 {
     ASSERT_EQ(window_test::run_command({"setxkbmap", "-layout", "us", "-variant", "intl"}).status, 0);
     EXPECT_EQ(codes_of({"key", "--delay", "20", "dead_acute", "e"}, 1), std::vector<int>{130}) << "e acute";
 }
 
-TEST_F(Window, AltEnterSwitchesTheScreenAndIsNoKey)
+TEST_P(Window, AltEnterSwitchesTheScreenAndIsNoKey)
 {
     const gfx::Point windowed = pointer_after_move(200, 100);
-    ASSERT_NE(sdl_window(), nullptr);
-    EXPECT_FALSE(full_screen());
+    EXPECT_FALSE(full_screen(window));
     EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
-    EXPECT_TRUE(poll_until([] { return full_screen(); }));
+    EXPECT_TRUE(poll_until([&] { return full_screen(window); }));
     EXPECT_EQ(codes_of({"key", "alt+Return"}, 0), std::vector<int>{});
-    EXPECT_TRUE(poll_until([] { return !full_screen(); }));
-    int width = 0, height = 0;
-    SDL_GetWindowSize(sdl_window(), &width, &height);
-    EXPECT_EQ((gfx::Size{width, height}), (gfx::Size{vga.width * scale, vga.height * scale}))
+    EXPECT_TRUE(poll_until([&] { return !full_screen(window); }));
+    const window_test::Geometry g = window_test::window_geometry(window);
+    EXPECT_EQ((gfx::Size{g.width, g.height}), (gfx::Size{vga.width * scale, vga.height * scale}))
         << "back in a window of its own size";
     EXPECT_EQ(codes_of({"key", "Return"}, 1), std::vector<int>{13});
     EXPECT_EQ(pointer_after_move(200, 100), windowed) << "back in a window, the window's own mapping";
 }
 
-TEST_F(Window, PointerPlaceIsScaledToScreenPixels)
+TEST_P(Window, PointerPlaceIsScaledToScreenPixels)
 {
     const struct {
         int x, y;
@@ -235,7 +236,7 @@ TEST_F(Window, PointerPlaceIsScaledToScreenPixels)
 
 // The menu draws its own pointer: the server's is blank over the window,
 // and only there.
-TEST_F(Window, ThePointerIsBlankOverTheWindowOnly)
+TEST_P(Window, ThePointerIsBlankOverTheWindowOnly)
 {
     ASSERT_TRUE(window_test::xdotool({"mousemove", "5", "5"}));
     ASSERT_NE(window_test::pointer_blank(), std::nullopt) << "the server cannot show its pointer's image";
@@ -244,7 +245,7 @@ TEST_F(Window, ThePointerIsBlankOverTheWindowOnly)
     EXPECT_TRUE(poll_until([] { return window_test::pointer_blank() == true; })) << "over the window";
 }
 
-TEST_F(Window, ButtonsPressAndRelease)
+TEST_P(Window, ButtonsPressAndRelease)
 {
     pointer_after_move(100, 200);
     const struct {
@@ -266,7 +267,7 @@ TEST_F(Window, ButtonsPressAndRelease)
     }
 }
 
-TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
+TEST_P(Window, PictureShowsTheScreenSharplyAtTheScale)
 {
     show_test_picture(4);
     const struct {
@@ -282,13 +283,15 @@ TEST_F(Window, PictureShowsTheScreenSharplyAtTheScale)
 }
 
 // On a screen of 16 bits a pixel the window shows is 5 bits of red, 6 of
-// green and 5 of blue: the picture is made in 32 bits and converted.
+// green and 5 of blue: the picture is made in 32 bits and converted. The
+// X11 display sends pixels of 32 bits only: the SDL display is made there
+// instead, whichever the case asks for.
 class SixteenBitWindow : public Window {
 protected:
     SixteenBitWindow() : Window("1600x1200x16") {}
 };
 
-TEST_F(SixteenBitWindow, PictureIsConvertedIntoTheWindowsPixels)
+TEST_P(SixteenBitWindow, PictureIsConvertedIntoTheWindowsPixels)
 {
     show_test_picture(7);
     const struct {
@@ -304,7 +307,7 @@ TEST_F(SixteenBitWindow, PictureIsConvertedIntoTheWindowsPixels)
             << "window pixel " << c.x << "," << c.y;
 }
 
-TEST_F(Window, AnUncoveredWindowShowsThePictureAgain)
+TEST_P(Window, AnUncoveredWindowShowsThePictureAgain)
 {
     show_test_picture(4);
     window_test::cover_and_uncover(window);
@@ -313,7 +316,7 @@ TEST_F(Window, AnUncoveredWindowShowsThePictureAgain)
         EXPECT_EQ(hex(window_test::window_pixel(window, x, y)), hex(rgb)) << "window pixel " << x << "," << y;
 }
 
-TEST_F(Window, PointerIsDrawnOverThePicture)
+TEST_P(Window, PointerIsDrawnOverThePicture)
 {
     runtime().picture.screen->fill(runtime().picture.screen->bounds(), 1);
     PointerOverlay& overlay = runtime().picture.overlay;
@@ -331,7 +334,7 @@ TEST_F(Window, PointerIsDrawnOverThePicture)
     EXPECT_EQ(hex(window_test::window_pixel(window, 200, 200)), hex(0x0000AA));
 }
 
-TEST_F(Window, ResizedWindowKeepsAWholeScaleCentred)
+TEST_P(Window, ResizedWindowKeepsAWholeScaleCentred)
 {
     runtime().picture.screen->fill(runtime().picture.screen->bounds(), 2);
     ASSERT_TRUE(window_test::xdotool({"windowsize", std::to_string(window), "1500", "1000"}));
@@ -343,7 +346,7 @@ TEST_F(Window, ResizedWindowKeepsAWholeScaleCentred)
     EXPECT_EQ(hex(window_test::window_pixel(window, 1390, 500)), hex(0x000000)) << "letterbox";
 }
 
-TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
+TEST_P(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
 {
     display->close();
     display->finish_close();  // as when the command that follows has started
@@ -357,7 +360,7 @@ TEST_F(Window, CloseHidesTheWindowAndOpenBringsItBackWithTheKeyboard)
 
 // A close that nothing finishes (no command follows) is finished by the next
 // input service; a window shown again before then stays.
-TEST_F(Window, AnUnfinishedCloseHidesTheWindowAtTheNextInputServiceOrStaysOnOpen)
+TEST_P(Window, AnUnfinishedCloseHidesTheWindowAtTheNextInputServiceOrStaysOnOpen)
 {
     display->close();
     EXPECT_TRUE(display->open(vga) == std::nullopt);
@@ -371,7 +374,7 @@ TEST_F(Window, AnUnfinishedCloseHidesTheWindowAtTheNextInputServiceOrStaysOnOpen
 // With a text screen the window stays when graphics closes and shows it at
 // the graphics scale, centred; keys go to the terminal, and the mouse is
 // not read there.
-TEST_F(Window, CloseShowsTheTextScreenWhoseKeysGoToTheTerminal)
+TEST_P(Window, CloseShowsTheTextScreenWhoseKeysGoToTheTerminal)
 {
     runtime().settings.console = ConsoleKind::window;
     runtime().picture.text = std::make_unique<gfx::Screen>(gfx::Size{640, 400});
@@ -408,7 +411,7 @@ TEST_F(Window, CloseShowsTheTextScreenWhoseKeysGoToTheTerminal)
         EXPECT_EQ(hex(window_test::window_pixel(window, p.x, p.y)), hex(p.rgb)) << p.what;
 }
 
-TEST_F(Window, KeyReadWaitsForAKey)
+TEST_P(Window, KeyReadWaitsForAKey)
 {
     pid_t typist = window_test::start_command({"sh", "-c", "sleep 0.3; xdotool key F2"});
     // A key that never arrives ends the test by the alarm rather than hanging it.
@@ -419,7 +422,7 @@ TEST_F(Window, KeyReadWaitsForAKey)
     EXPECT_EQ(window_test::wait_for(typist), 0);
 }
 
-TEST_F(Window, SleepKeepsTakingInput)
+TEST_P(Window, SleepKeepsTakingInput)
 {
     pid_t typist = window_test::start_command({"sh", "-c", "sleep 0.1; xdotool key Tab"});
     display->sleep(800);
@@ -427,7 +430,7 @@ TEST_F(Window, SleepKeepsTakingInput)
     EXPECT_EQ(keys(), std::vector<int>{9});
 }
 
-TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
+TEST_P(Window, ToneWithoutASoundDeviceIsHarmless)
 {
     // No sound device, whatever the host has.
     test_support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
@@ -438,7 +441,7 @@ TEST_F(Window, ToneWithoutASoundDeviceIsHarmless)
     EXPECT_EQ(codes_of({"key", "Tab"}, 1), std::vector<int>{9}) << "the window goes on as before";
 }
 
-TEST_F(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
+TEST_P(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
 {
     window_test::request_close(window);
     EXPECT_TRUE(poll_until([] { return runtime().input.end_request.has_value(); }));
@@ -449,7 +452,7 @@ TEST_F(Window, ClosingTheWindowIsARequestThatTheDisplayLeavesToTheInputServices)
 // A test's questions may name a window that has just gone (the menu ended,
 // or switched): they are answered empty, and the X error ends neither the
 // test's process nor the display open in it.
-TEST_F(Window, QuestionsAboutAWindowThatIsGoneAreAnsweredEmpty)
+TEST_P(Window, QuestionsAboutAWindowThatIsGoneAreAnsweredEmpty)
 {
     const unsigned long gone = 0x1fffffff;
     EXPECT_EQ(window_test::window_pixel(gone, 0, 0), 0xFFFFFFFFu);
@@ -459,9 +462,15 @@ TEST_F(Window, QuestionsAboutAWindowThatIsGoneAreAnsweredEmpty)
     EXPECT_EQ(codes_of({"key", "Tab"}, 1), std::vector<int>{9}) << "the window goes on as before";
 }
 
+INSTANTIATE_TEST_SUITE_P(Displays, Window, testing::Values(Backend::chosen, Backend::sdl), backend_name);
+INSTANTIATE_TEST_SUITE_P(Displays, Utf8Window, testing::Values(Backend::chosen, Backend::sdl), backend_name);
+INSTANTIATE_TEST_SUITE_P(Displays, Utf8WindowWithUsersInputMethod, testing::Values(Backend::chosen, Backend::sdl),
+                         backend_name);
+INSTANTIATE_TEST_SUITE_P(Displays, SixteenBitWindow, testing::Values(Backend::chosen), backend_name);
+
 using WindowDeathTest = Window;
 
-TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
+TEST_P(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -478,6 +487,8 @@ TEST_F(WindowDeathTest, ClosingTheWindowEndsTheProgramWithStatus69)
         },
         testing::ExitedWithCode(69), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, WindowDeathTest, testing::Values(Backend::chosen, Backend::sdl), backend_name);
 
 TEST(WindowWithoutDisplayDeathTest, OpenSaysWhichDisplayWasTriedAndHowToRunWithoutOne)
 {

@@ -1,0 +1,349 @@
+#include "platform/x11/x11_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/window/window_layout.h"
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* window_title = "menu";
+constexpr int default_refresh_rate = 60;  // the display's refresh is not asked for
+constexpr auto switch_settle = 100ms;     // a switch to or from full screen is given this long to take effect
+constexpr auto map_limit = 5s;            // the window manager is given this long to show the window
+
+Atom atom(::Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// The first of `count` longs of a property of the root window; nothing when
+// it is not there.
+std::optional<std::vector<long>> root_cardinals(::Display* d, const char* name, long count)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long got = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<long>> values;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), atom(d, name), 0, count, False, XA_CARDINAL, &type, &format,
+                           &got, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && got > 0) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.emplace(longs, longs + got);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// A pointer of one blank pixel: the menu draws its own.
+Cursor blank_cursor(::Display* d, ::Window w)
+{
+    char bits[1] = {0};
+    const Pixmap blank = XCreateBitmapFromData(d, w, bits, 1, 1);
+    XColor black{};
+    const Cursor cursor = XCreatePixmapCursor(d, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(d, blank);
+    return cursor;
+}
+
+std::string cannot_open(::Display* d, std::string_view reason)
+{
+    return "cannot open the X display \"" + std::string(DisplayString(d)) + "\" (" + std::string(reason) +
+           "); MENU_DISPLAY=headless runs without a display";
+}
+
+}  // namespace
+
+X11Window::X11Window(const Settings& settings, ::Display* display, const XVisualInfo& visual)
+    : display_(display),
+      visual_(visual),
+      fullscreen_(settings.display == DisplayKind::fullscreen),
+      fullscreen_wanted_(fullscreen_),
+      sizing_(settings.scale),
+      frame_(std::chrono::microseconds(1'000'000 / default_refresh_rate))
+{
+}
+
+X11Window::~X11Window()
+{
+    // A lost connection is not spoken to again: the process is ending.
+    if (lost_) {
+        x11::forget_connection_loss(display_);
+        return;
+    }
+    if (window_ != None) {
+        XDestroyWindow(display_, window_);
+        XFreeCursor(display_, blank_);
+        if (colormap_ != None)
+            XFreeColormap(display_, colormap_);
+    }
+    XCloseDisplay(display_);
+}
+
+gfx::Size X11Window::display_size() const
+{
+    const int screen = DefaultScreen(display_);
+    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+// What the window manager leaves to windows on the current desktop
+// (_NET_WORKAREA), within the display; the whole display without one.
+gfx::Size X11Window::work_area() const
+{
+    const gfx::Size whole = display_size();
+    const long desktop = root_cardinals(display_, "_NET_CURRENT_DESKTOP", 1).value_or(std::vector<long>{0})[0];
+    const auto areas = root_cardinals(display_, "_NET_WORKAREA", 4 * (desktop + 1));
+    if (!areas || static_cast<long>(areas->size()) < 4 * (desktop + 1))
+        return whole;
+    const long* area = areas->data() + 4 * desktop;
+    const long right = std::min<long>(area[0] + area[2], whole.width);
+    const long bottom = std::min<long>(area[1] + area[3], whole.height);
+    const long left = std::max<long>(area[0], 0);
+    const long top = std::max<long>(area[1], 0);
+    if (right <= left || bottom <= top)
+        return whole;
+    return {static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+std::optional<std::string> X11Window::create(gfx::Size screen, x11::ConnectionLoss& told)
+{
+    x11::on_connection_lost(display_, told);
+    ::Display* const d = display_;
+    const ::Window root = DefaultRootWindow(d);
+    const gfx::Size windowed = window_size(screen);
+    const gfx::Size whole = display_size();
+    if (visual_.visual != DefaultVisual(d, DefaultScreen(d)))
+        colormap_ = XCreateColormap(d, root, visual_.visual, AllocNone);
+    XSetWindowAttributes a{};
+    a.colormap = colormap_ != None ? colormap_ : DefaultColormap(d, DefaultScreen(d));
+    a.background_pixel = 0;
+    a.border_pixel = 0;
+    a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                   ExposureMask | StructureNotifyMask;
+    window_ = XCreateWindow(d, root, (whole.width - windowed.width) / 2, (whole.height - windowed.height) / 2,
+                            static_cast<unsigned>(windowed.width), static_cast<unsigned>(windowed.height), 0,
+                            visual_.depth, InputOutput, visual_.visual,
+                            CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+    size_ = windowed;
+    blank_ = blank_cursor(d, window_);
+    XDefineCursor(d, window_, blank_);
+
+    // The class a dock matches the window to its desktop entry by.
+    XClassHint class_hint{const_cast<char*>(MENU_COMMAND), const_cast<char*>(MENU_COMMAND)};
+    XSetClassHint(d, window_, &class_hint);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(d, window_, &hints);
+    // Placed where it is asked to be, as the user would place it: a window
+    // manager leaves its size as it is, rather than fitting its frame too
+    // into the work area.
+    XSizeHints placed{};
+    placed.flags = USPosition | USSize;
+    XSetWMNormalHints(d, window_, &placed);
+    delete_window_ = atom(d, "WM_DELETE_WINDOW");
+    XSetWMProtocols(d, window_, &delete_window_, 1);
+    const long pid = getpid();
+    XChangeProperty(d, window_, atom(d, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    show_title("");
+    screen_size_ = screen;
+    if (fullscreen_)
+        show_full_screen();
+    return show();
+}
+
+std::optional<std::string> X11Window::show_again(gfx::Size screen)
+{
+    if (lost_)
+        return cannot_open(display_, "the connection was lost");
+    if (screen != screen_size_ && !fullscreen_)
+        show_as_window(screen);
+    if (auto error = show())
+        return error;
+    screen_size_ = screen;
+    return std::nullopt;
+}
+
+// Mapped, and asked for again should a window manager that is starting lose the request.
+std::optional<std::string> X11Window::show()
+{
+    if (!x11::map_window(x_window(), map_limit))
+        return cannot_open(display_, "the window manager did not show the window within " +
+                                         std::to_string(map_limit.count()) + " s");
+    if (lost_)
+        return cannot_open(display_, "the connection was lost");
+    return std::nullopt;
+}
+
+// Withdrawn at once, as the window manager is told.
+void X11Window::hide()
+{
+    if (lost_)
+        return;
+    XWithdrawWindow(display_, window_, DefaultScreen(display_));
+    XSync(display_, False);
+}
+
+// Raised and given the keyboard: by the window manager where one runs.
+void X11Window::raise()
+{
+    if (lost_)
+        return;
+    ::Display* const d = display_;
+    XRaiseWindow(d, window_);
+    if (x11::window_manager_running(x_window())) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window_;
+        e.xclient.message_type = atom(d, "_NET_ACTIVE_WINDOW");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // from a normal application
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, window_, &a) != 0 && a.map_state == IsViewable)
+        XSetInputFocus(d, window_, RevertToParent, CurrentTime);
+    XFlush(d);
+}
+
+void X11Window::show_title(const std::string& title)
+{
+    if (lost_ || title == shown_title_)
+        return;
+    shown_title_ = title;
+    const std::string& shown = title.empty() ? std::string(window_title) : title;
+    XTextProperty text{};
+    char* list[] = {const_cast<char*>(shown.c_str())};
+    if (Xutf8TextListToTextProperty(display_, list, 1, XUTF8StringStyle, &text) >= Success) {
+        XSetWMName(display_, window_, &text);
+        XFree(text.value);
+    }
+    XChangeProperty(display_, window_, atom(display_, "_NET_WM_NAME"), atom(display_, "UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(shown.data()),
+                    static_cast<int>(shown.size()));
+}
+
+gfx::Rect X11Window::picture_place(gfx::Size area) const
+{
+    return picture_rect(area, screen_size_, sizing_.scaling(fullscreen_));
+}
+
+void X11Window::place_centred(gfx::Size size)
+{
+    const gfx::Size whole = display_size();
+    XMoveResizeWindow(display_, window_, (whole.width - size.width) / 2, (whole.height - size.height) / 2,
+                      static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+}
+
+void X11Window::show_as_window(gfx::Size screen)
+{
+    const gfx::Size size = window_size(screen);
+    if (covering_) {
+        // Without a window manager nothing else gives the window its place back.
+        place_centred(size);
+        covering_ = false;
+    } else {
+        XResizeWindow(display_, window_, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    }
+}
+
+// The window manager's full-screen state: set before the window is first
+// mapped, asked for while it is.
+void X11Window::ask_full_screen(bool on)
+{
+    ::Display* const d = display_;
+    const Atom state = atom(d, "_NET_WM_STATE");
+    const Atom full_screen = atom(d, "_NET_WM_STATE_FULLSCREEN");
+    managed_full_screen_ = on;
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, window_, &a) == 0 || a.map_state == IsUnmapped) {
+        if (on)
+            XChangeProperty(d, window_, state, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&full_screen), 1);
+        else
+            XDeleteProperty(d, window_, state);
+        return;
+    }
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // add or remove
+    e.xclient.data.l[1] = static_cast<long>(full_screen);
+    e.xclient.data.l[3] = 1;  // from a normal application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// A window manager is asked for full screen; without one, the window
+// itself is made to cover the display.
+void X11Window::show_full_screen()
+{
+    if (x11::window_manager_running(x_window())) {
+        ask_full_screen(true);
+        return;
+    }
+    covering_ = true;
+    const gfx::Size whole = display_size();
+    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(whole.width),
+                      static_cast<unsigned>(whole.height));
+    XRaiseWindow(display_, window_);
+}
+
+// Alt+Enter switches once the events that came with it are in, and once the
+// last switch has had time to take effect: switches asked for faster than
+// the server makes them are merged into one, or none.
+bool X11Window::switch_if_asked(bool)
+{
+    if (lost_ || window_ == None || Clock::now() - switched_ < switch_settle || fullscreen_wanted_ == fullscreen_)
+        return false;
+    switched_ = Clock::now();
+    fullscreen_ = fullscreen_wanted_;
+    if (fullscreen_) {
+        show_full_screen();
+    } else {
+        if (managed_full_screen_)
+            ask_full_screen(false);
+        show_as_window(screen_size_);
+    }
+    XFlush(display_);
+    return true;
+}
+
+std::optional<HostWindow::Clock::duration> X11Window::until_switch(Clock::time_point now, bool) const
+{
+    if (fullscreen_wanted_ != fullscreen_)
+        return std::max<Clock::duration>(switched_ + switch_settle - now, 1ms);
+    return std::nullopt;
+}
+
+gfx::Point X11Window::screen_point_at(int x, int y) const
+{
+    return screen_point({x, y}, picture_place(size_), screen_size_);
+}
+
+// The click that follows without a motion then acts there.
+void X11Window::warp_pointer(gfx::Point at)
+{
+    ::Window root = None, child = None;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &x, &y, &buttons) || x < 0 || y < 0 ||
+        x >= size_.width || y >= size_.height)
+        return;
+    const gfx::Point to = window_point(at, picture_place(size_), screen_size_);
+    XWarpPointer(display_, None, window_, 0, 0, 0, 0, to.x, to.y);
+    XFlush(display_);
+}
+
+}  // namespace platform
