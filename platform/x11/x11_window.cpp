@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/window_layout.h"
+#include "platform/x11/x11_cursor.h"
 
 namespace platform {
 namespace {
@@ -40,17 +41,6 @@ std::optional<std::vector<long>> root_cardinals(::Display* d, const char* name, 
     if (data)
         XFree(data);
     return values;
-}
-
-// A pointer of one blank pixel: the menu draws its own.
-Cursor blank_cursor(::Display* d, ::Window w)
-{
-    char bits[1] = {0};
-    const Pixmap blank = XCreateBitmapFromData(d, w, bits, 1, 1);
-    XColor black{};
-    const Cursor cursor = XCreatePixmapCursor(d, blank, blank, &black, &black, 0, 0);
-    XFreePixmap(d, blank);
-    return cursor;
 }
 
 std::string cannot_open(::Display* d, std::string_view reason)
