@@ -37,6 +37,10 @@ bool SquareWave::open_device()
     if (tried_)
         return device_ != 0;
     tried_ = true;
+    // SDL's events, which its audio starts, would otherwise take SIGINT and
+    // SIGTERM from the program: where no SDL window was made first (the
+    // X11 display's tones), nothing else has said so.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec want{};

@@ -1,5 +1,7 @@
 // On an X display the menu's window needs libX11 alone: SDL is mapped only
-// once a tone sounds (the editors' error tone), and the tone then plays.
+// once a tone sounds (the editors' error tone), and the tone then plays,
+// SIGTERM still ending the program.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,8 +98,9 @@ TEST_F(ToneWindowTest, SdlIsMappedOnlyOnceATonePlays)
     run_entry_0(2, 4);
     ASSERT_TRUE(wait_until([&] { return fs::exists(dir_ / "after"); }));
     EXPECT_THAT(read_file(dir_ / "after"), HasSubstr("libSDL2"));
-    ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_EQ(wait_for_menu(10s), 69) << trace();
+    // SDL's sound takes none of the program's signals.
+    ASSERT_EQ(kill(menu_, SIGTERM), 0);
+    EXPECT_EQ(wait_for_menu(10s), 128 + SIGTERM) << trace();
 }
 
 }  // namespace
