@@ -133,11 +133,12 @@ std::optional<std::string> X11Window::create(gfx::Size screen, x11::ConnectionLo
     hints.input = True;
     hints.initial_state = NormalState;
     XSetWMHints(d, window_, &hints);
-    // Placed where it is asked to be, as the user would place it: a window
-    // manager leaves its size as it is, rather than fitting its frame too
-    // into the work area.
+    // Its size is the user's (MENU_SCALE's, or the largest that fits): a
+    // window manager leaves it as it is rather than fitting the frame too
+    // into the work area. The place is only the program's: a window manager
+    // may put it on the monitor where the user is.
     XSizeHints placed{};
-    placed.flags = USPosition | USSize;
+    placed.flags = PPosition | USSize;
     XSetWMNormalHints(d, window_, &placed);
     delete_window_ = atom(d, "WM_DELETE_WINDOW");
     XSetWMProtocols(d, window_, &delete_window_, 1);
