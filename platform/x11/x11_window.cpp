@@ -212,16 +212,15 @@ void X11Window::show_title(const std::string& title)
     if (lost_ || title == shown_title_)
         return;
     shown_title_ = title;
-    const std::string& shown = title.empty() ? std::string(window_title) : title;
-    XTextProperty text{};
-    char* list[] = {const_cast<char*>(shown.c_str())};
-    if (Xutf8TextListToTextProperty(display_, list, 1, XUTF8StringStyle, &text) >= Success) {
-        XSetWMName(display_, window_, &text);
-        XFree(text.value);
-    }
-    XChangeProperty(display_, window_, atom(display_, "_NET_WM_NAME"), atom(display_, "UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(shown.data()),
-                    static_cast<int>(shown.size()));
+    const std::string shown = title.empty() ? std::string(window_title) : title;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(shown.data());
+    const int length = static_cast<int>(shown.size());
+    const Atom utf8 = atom(display_, "UTF8_STRING");
+    // As Xlib's UTF-8 text property would give it, without reading its
+    // locale tables: ASCII is a STRING as it is.
+    const bool ascii = std::all_of(shown.begin(), shown.end(), [](char c) { return (c & 0x80) == 0; });
+    XChangeProperty(display_, window_, XA_WM_NAME, ascii ? XA_STRING : utf8, 8, PropModeReplace, bytes, length);
+    XChangeProperty(display_, window_, atom(display_, "_NET_WM_NAME"), utf8, 8, PropModeReplace, bytes, length);
 }
 
 gfx::Rect X11Window::picture_place(gfx::Size area) const
