@@ -53,10 +53,12 @@ bool full_screen(unsigned long window)
 // display (the X11 display), or the SDL display.
 enum class Backend { chosen, sdl };
 
-std::string backend_name(const testing::TestParamInfo<Backend>& info)
-{
-    return info.param == Backend::chosen ? "X11" : "SDL";
-}
+const char* name_of(Backend backend) { return backend == Backend::chosen ? "X11" : "SDL"; }
+
+std::string backend_name(const testing::TestParamInfo<Backend>& info) { return name_of(info.param); }
+
+// So that the test list names the display, not the enum's bytes.
+void PrintTo(Backend backend, std::ostream* os) { *os << name_of(backend); }
 
 class Window : public testing::TestWithParam<Backend> {
 protected:
