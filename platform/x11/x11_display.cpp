@@ -215,10 +215,13 @@ bool X11Display::handle(XEvent& e)
         if (e.xexpose.count == 0)
             presenter_.resend();
         return false;
-    // A new size shows at the next present, which the target compares.
+    // A new size shows at the next present, which the target compares; a
+    // new place may be on another monitor.
     case ConfigureNotify:
-        if (e.xconfigure.window == self)
+        if (e.xconfigure.window == self) {
             window_.resized({e.xconfigure.width, e.xconfigure.height});
+            window_.follow_monitor();
+        }
         return false;
     case MappingNotify: XRefreshKeyboardMapping(&e.xmapping); return false;
     // Closing the window ends the program as Esc does, at the next input service.

@@ -10,6 +10,7 @@
 
 #include "platform/window/window_layout.h"
 #include "platform/x11/x11_cursor.h"
+#include "platform/x11/x11_randr.h"
 
 namespace platform {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* window_title = "menu";
-constexpr int default_refresh_rate = 60;  // the display's refresh is not asked for
+constexpr int default_refresh_rate = 60;  // where the server tells no monitor's refresh
 constexpr auto switch_settle = 100ms;     // a switch to or from full screen is given this long to take effect
 constexpr auto map_limit = 5s;            // the window manager is given this long to show the window
 
@@ -84,22 +85,49 @@ gfx::Size X11Window::display_size() const
 }
 
 // What the window manager leaves to windows on the current desktop
-// (_NET_WORKAREA), within the display; the whole display without one.
-gfx::Size X11Window::work_area() const
+// (_NET_WORKAREA), within the display; none without one.
+std::optional<gfx::Rect> X11Window::work_area() const
 {
-    const gfx::Size whole = display_size();
+    const gfx::Rect whole = gfx::Rect::of_size(display_size());
     const long desktop = root_cardinals(display_, "_NET_CURRENT_DESKTOP", 1).value_or(std::vector<long>{0})[0];
     const auto areas = root_cardinals(display_, "_NET_WORKAREA", 4 * (desktop + 1));
     if (!areas || static_cast<long>(areas->size()) < 4 * (desktop + 1))
-        return whole;
+        return std::nullopt;
     const long* area = areas->data() + 4 * desktop;
-    const long right = std::min<long>(area[0] + area[2], whole.width);
-    const long bottom = std::min<long>(area[1] + area[3], whole.height);
-    const long left = std::max<long>(area[0], 0);
-    const long top = std::max<long>(area[1], 0);
-    if (right <= left || bottom <= top)
-        return whole;
-    return {static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    const auto clamp = [](long v) { return static_cast<int>(std::clamp<long>(v, -1, 1L << 20)); };
+    const gfx::Rect given =
+        gfx::Rect{clamp(area[0]), clamp(area[1]), clamp(area[0] + area[2] - 1), clamp(area[1] + area[3] - 1)}
+            .intersected(whole);
+    if (given.empty())
+        return std::nullopt;
+    return given;
+}
+
+// The window's scale is chosen for the monitor it opens on, as much of it
+// as the window manager leaves.
+gfx::Rect X11Window::desktop() const
+{
+    return desktop_area(x11::monitors(display_), work_area(), gfx::Rect::of_size(display_size()));
+}
+
+// Frames are shown at most as often as the monitor that shows this point
+// does (the primary one's for none).
+void X11Window::pace_to(std::optional<gfx::Point> shown_at)
+{
+    const auto mode = x11::mode_at(display_, shown_at);
+    const double rate = mode ? refresh_rate(*mode).value_or(default_refresh_rate) : default_refresh_rate;
+    frame_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rate));
+}
+
+void X11Window::follow_monitor()
+{
+    if (lost_ || window_ == None)
+        return;
+    ::Window child = None;
+    int x = 0, y = 0;
+    if (XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), size_.width / 2, size_.height / 2, &x,
+                              &y, &child))
+        pace_to(gfx::Point{x, y});
 }
 
 std::optional<std::string> X11Window::create(gfx::Size screen, x11::ConnectionLoss& told)
@@ -107,8 +135,8 @@ std::optional<std::string> X11Window::create(gfx::Size screen, x11::ConnectionLo
     x11::on_connection_lost(display_, told);
     ::Display* const d = display_;
     const ::Window root = DefaultRootWindow(d);
-    const gfx::Size windowed = window_size(screen);
-    const gfx::Size whole = display_size();
+    const gfx::Rect desk = desktop();
+    const gfx::Size windowed = window_size(screen, desk);
     if (visual_.visual != DefaultVisual(d, DefaultScreen(d)))
         colormap_ = XCreateColormap(d, root, visual_.visual, AllocNone);
     XSetWindowAttributes a{};
@@ -117,7 +145,8 @@ std::optional<std::string> X11Window::create(gfx::Size screen, x11::ConnectionLo
     a.border_pixel = 0;
     a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                    ExposureMask | StructureNotifyMask;
-    window_ = XCreateWindow(d, root, (whole.width - windowed.width) / 2, (whole.height - windowed.height) / 2,
+    window_ = XCreateWindow(d, root, desk.left + (desk.width() - windowed.width) / 2,
+                            desk.top + (desk.height() - windowed.height) / 2,
                             static_cast<unsigned>(windowed.width), static_cast<unsigned>(windowed.height), 0,
                             visual_.depth, InputOutput, visual_.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &a);
@@ -146,6 +175,7 @@ std::optional<std::string> X11Window::create(gfx::Size screen, x11::ConnectionLo
     XChangeProperty(d, window_, atom(d, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     show_title("");
+    pace_to(std::nullopt);
     screen_size_ = screen;
     if (fullscreen_)
         show_full_screen();
@@ -228,19 +258,20 @@ gfx::Rect X11Window::picture_place(gfx::Size area) const
     return picture_rect(area, screen_size_, sizing_.scaling(fullscreen_));
 }
 
-void X11Window::place_centred(gfx::Size size)
+void X11Window::place_centred(gfx::Size size, gfx::Rect desktop)
 {
-    const gfx::Size whole = display_size();
-    XMoveResizeWindow(display_, window_, (whole.width - size.width) / 2, (whole.height - size.height) / 2,
+    XMoveResizeWindow(display_, window_, desktop.left + (desktop.width() - size.width) / 2,
+                      desktop.top + (desktop.height() - size.height) / 2,
                       static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
 }
 
 void X11Window::show_as_window(gfx::Size screen)
 {
-    const gfx::Size size = window_size(screen);
+    const gfx::Rect desk = desktop();
+    const gfx::Size size = window_size(screen, desk);
     if (covering_) {
         // Without a window manager nothing else gives the window its place back.
-        place_centred(size);
+        place_centred(size, desk);
         covering_ = false;
     } else {
         XResizeWindow(display_, window_, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
@@ -276,7 +307,7 @@ void X11Window::ask_full_screen(bool on)
 }
 
 // A window manager is asked for full screen; without one, the window
-// itself is made to cover the display.
+// itself is made to cover the monitor it opens on.
 void X11Window::show_full_screen()
 {
     if (x11::window_manager_running(x_window())) {
@@ -284,9 +315,9 @@ void X11Window::show_full_screen()
         return;
     }
     covering_ = true;
-    const gfx::Size whole = display_size();
-    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(whole.width),
-                      static_cast<unsigned>(whole.height));
+    const gfx::Rect monitor = chosen_monitor(x11::monitors(display_), gfx::Rect::of_size(display_size()));
+    XMoveResizeWindow(display_, window_, monitor.left, monitor.top, static_cast<unsigned>(monitor.width()),
+                      static_cast<unsigned>(monitor.height()));
     XRaiseWindow(display_, window_);
 }
 

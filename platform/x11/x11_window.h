@@ -15,6 +15,7 @@
 #include "platform/settings/settings.h"
 #include "platform/window/host_window.h"
 #include "platform/window/window_sizing.h"
+#include "platform/x11/monitor_choice.h"
 #include "platform/xlib/x11_session.h"
 
 namespace platform {
@@ -46,8 +47,10 @@ public:
     // Puts the host's pointer over this screen point while it is over the window.
     void warp_pointer(gfx::Point at);
 
-    // The server told the window's new size.
+    // The server told the window's new size or place.
     void resized(gfx::Size size) { size_ = size; }
+    // Frames are paced to the refresh of the monitor the window is on now.
+    void follow_monitor();
     gfx::Size size() const { return size_; }
 
     void mark_lost() { lost_ = true; }
@@ -63,9 +66,14 @@ public:
 private:
     std::optional<std::string> show();
     gfx::Size display_size() const;
-    gfx::Size work_area() const;
-    gfx::Size window_size(gfx::Size screen) { return sizing_.window_size(work_area(), screen); }
-    void place_centred(gfx::Size size);
+    std::optional<gfx::Rect> work_area() const;
+    gfx::Rect desktop() const;
+    gfx::Size window_size(gfx::Size screen, gfx::Rect desktop)
+    {
+        return sizing_.window_size({desktop.width(), desktop.height()}, screen);
+    }
+    void place_centred(gfx::Size size, gfx::Rect desktop);
+    void pace_to(std::optional<gfx::Point> shown_at);
     void ask_full_screen(bool on);
     void show_as_window(gfx::Size screen);
     void show_full_screen();
