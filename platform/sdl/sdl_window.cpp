@@ -16,9 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* window_title = "menu";
-constexpr int default_refresh_rate = 60;  // when the display does not tell its own
-constexpr auto switch_settle = 100ms;     // a switch to or from full screen is given this long to take effect
-constexpr auto map_limit = 5s;            // the window manager is given this long to show the window
 
 // The display that SDL tries to open, for a message that says which.
 std::string display_tried()
@@ -180,9 +177,8 @@ std::optional<std::string> SdlWindow::show_again(gfx::Size screen)
 // asked for again should a window manager that is starting lose the request.
 std::optional<std::string> SdlWindow::show()
 {
-    if (on_x11_ && !x11::map_window(x_window(), map_limit))
-        return cannot_open("the window manager did not show the window within " +
-                           std::to_string(map_limit.count()) + " s");
+    if (auto why = on_x11_ ? x11::map_window(x_window()) : std::nullopt)
+        return cannot_open(*why);
     if (lost_)
         return cannot_open("the connection was lost");
     SDL_ShowWindow(window_);

@@ -13,6 +13,11 @@ class HostWindow {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The refresh a window is paced to where the display tells none of its own.
+    static constexpr int default_refresh_rate = 60;
+    // A switch to or from full screen is given this long to take effect.
+    static constexpr std::chrono::milliseconds switch_settle{100};
+
     // The window has been made (before the first open there is none).
     virtual bool made() const = 0;
     // The connection to the display, or the window, has ended: the host is

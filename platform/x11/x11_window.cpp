@@ -18,9 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* window_title = "menu";
-constexpr int default_refresh_rate = 60;  // where the server tells no monitor's refresh
-constexpr auto switch_settle = 100ms;     // a switch to or from full screen is given this long to take effect
-constexpr auto map_limit = 5s;            // the window manager is given this long to show the window
 
 Atom atom(::Display* d, const char* name) { return XInternAtom(d, name, False); }
 
@@ -197,9 +194,8 @@ std::optional<std::string> X11Window::show_again(gfx::Size screen)
 // Mapped, and asked for again should a window manager that is starting lose the request.
 std::optional<std::string> X11Window::show()
 {
-    if (!x11::map_window(x_window(), map_limit))
-        return cannot_open(display_, "the window manager did not show the window within " +
-                                         std::to_string(map_limit.count()) + " s");
+    if (auto why = x11::map_window(x_window()))
+        return cannot_open(display_, *why);
     if (lost_)
         return cannot_open(display_, "the connection was lost");
     return std::nullopt;

@@ -96,14 +96,15 @@ bool window_manager_running(XWindow window)
     return self == named;
 }
 
-bool map_window(XWindow window, std::chrono::milliseconds limit)
+std::optional<std::string> map_window(XWindow window)
 {
     using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
+    constexpr auto limit = 5s;  // the window manager is given this long to show the window
     Display* const d = window.display;
     const Window w = window.window;
     if (d == nullptr)
-        return true;
+        return std::nullopt;
     const auto mapped = [&] {
         XWindowAttributes a{};
         return XGetWindowAttributes(d, w, &a) != 0 && a.map_state != IsUnmapped;
@@ -115,7 +116,7 @@ bool map_window(XWindow window, std::chrono::milliseconds limit)
         for (const auto again = Clock::now() + 250ms; Clock::now() < again;) {
             const int queued = XQLength(d);
             if (mapped())
-                return true;
+                return std::nullopt;
             if (XQLength(d) != queued)
                 continue;  // read with the answer: the connection would not tell of it again
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(again - Clock::now());
@@ -123,7 +124,9 @@ bool map_window(XWindow window, std::chrono::milliseconds limit)
             ::poll(&connection, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)));
         }
     }
-    return mapped();
+    if (mapped())
+        return std::nullopt;
+    return "the window manager did not show the window within " + std::to_string(limit.count()) + " s";
 }
 
 EndRequest ending_of_lost_connection(const std::string& display, bool server_runs)

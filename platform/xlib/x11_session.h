@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "platform/settings/ending.h"
@@ -27,9 +28,9 @@ bool window_manager_running(XWindow window);
 // Maps the window and waits until the server has mapped it. A window
 // manager that is still starting may lose the request, and a wait for the
 // window would last for ever: the request is made again every quarter
-// second, for at most `limit`. False when the window is still not mapped
-// then; true off X11, where nothing is done.
-bool map_window(XWindow window, std::chrono::milliseconds limit);
+// second, for at most 5 s. Why the window is still not shown then; nothing
+// when it is, and off X11, where nothing is done.
+std::optional<std::string> map_window(XWindow window);
 
 // From now on, an X protocol error no longer ends the program with status
 // 1, as Xlib's own handler does: one about a window that is gone is ignored,
